@@ -1,0 +1,46 @@
+# Runs PROGRAMA on PREFIJO.entrada and compares what it writes with the
+# expected files. Called by the tests that transcripcion() defines.
+foreach(v PROGRAMA PREFIJO ESTADO TRABAJO)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "missing -D${v}")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY ${TRABAJO})
+set(salida ${TRABAJO}/salida)
+set(errores ${TRABAJO}/errores)
+execute_process(COMMAND ${PROGRAMA}
+  INPUT_FILE ${PREFIJO}.entrada
+  OUTPUT_FILE ${salida}
+  ERROR_FILE ${errores}
+  RESULT_VARIABLE estado
+  TIMEOUT 20)
+
+set(esperado_errores ${PREFIJO}.errores)
+if(NOT EXISTS ${esperado_errores})
+  set(esperado_errores ${TRABAJO}/sin_errores)
+  file(WRITE ${esperado_errores} "")
+endif()
+
+set(fallos "")
+if(NOT "${estado}" STREQUAL "${ESTADO}")
+  string(APPEND fallos "exit status: expected ${ESTADO}, got ${estado}\n")
+endif()
+foreach(par "salida;${PREFIJO}.salida;${salida}" "errores;${esperado_errores};${errores}")
+  list(GET par 0 que)
+  list(GET par 1 esperado)
+  list(GET par 2 obtenido)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${esperado} ${obtenido}
+    RESULT_VARIABLE distinto)
+  if(distinto)
+    string(APPEND fallos "${que} differs from ${esperado} (got ${obtenido})\n")
+    find_program(DIFF diff)
+    if(DIFF)
+      execute_process(COMMAND ${DIFF} -u ${esperado} ${obtenido})
+    endif()
+  endif()
+endforeach()
+
+if(fallos)
+  message(FATAL_ERROR "${fallos}")
+endif()

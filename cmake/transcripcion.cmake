@@ -1,0 +1,39 @@
+# transcripcion(PROGRAMA PREFIJO ESTADO)
+#
+# One CTest test, named PROGRAMA.<file name of PREFIJO>, that runs the built
+# PROGRAMA with PREFIJO.entrada as standard input and compares, byte for byte,
+# its standard output with PREFIJO.salida, its error stream with
+# PREFIJO.errores (empty when that file is absent) and its exit status with
+# ESTADO.
+set(_transcripcion_script ${CMAKE_CURRENT_LIST_DIR}/compara_transcripcion.cmake)
+
+function(transcripcion programa prefijo estado)
+  get_filename_component(nombre ${prefijo} NAME)
+  add_test(NAME ${programa}.${nombre}
+    COMMAND ${CMAKE_COMMAND}
+      -DPROGRAMA=$<TARGET_FILE:${programa}>
+      -DPREFIJO=${prefijo}
+      -DESTADO=${estado}
+      -DTRABAJO=${CMAKE_CURRENT_BINARY_DIR}/transcripciones/${nombre}
+      -P ${_transcripcion_script})
+  set_tests_properties(${programa}.${nombre} PROPERTIES TIMEOUT 30 LABELS transcripcion)
+endfunction()
+
+# transcripciones(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)
+#
+# transcripcion() for each pair; a relative PREFIJO is taken from the calling
+# directory.
+function(transcripciones programa)
+  set(pares ${ARGN})
+  list(LENGTH pares n)
+  math(EXPR ultimo "${n} - 1")
+  foreach(k RANGE 0 ${ultimo} 2)
+    list(GET pares ${k} prefijo)
+    math(EXPR kk "${k} + 1")
+    list(GET pares ${kk} estado)
+    if(NOT IS_ABSOLUTE ${prefijo})
+      set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
+    endif()
+    transcripcion(${programa} ${prefijo} ${estado})
+  endforeach()
+endfunction()

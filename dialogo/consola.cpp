@@ -1,0 +1,192 @@
+#include "consola.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "dialogo.h"
+#include "mensajes.h"
+
+namespace dialogo {
+
+namespace {
+// Large enough that a batch of answers costs one system call per buffer, not
+// one per prompt.
+constexpr std::size_t tam_salida = 65536;
+constexpr std::size_t tam_entrada = 65536;
+
+detalle::Consola* actual = nullptr;
+}  // namespace
+
+std::size_t FuenteDescriptor::lee(char* destino, std::size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd_, destino, n);
+    if (r >= 0) return static_cast<std::size_t>(r);
+    if (errno != EINTR) return 0;
+  }
+}
+
+DestinoDescriptor::DestinoDescriptor(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+
+bool DestinoDescriptor::escribe(const char* datos, std::size_t n) {
+  while (n > 0) {
+    const ssize_t r = ::write(fd_, datos, n);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    datos += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+std::size_t FuenteMemoria::lee(char* destino, std::size_t n) {
+  const std::size_t k = std::min({n, trozo_, datos_.size()});
+  std::memcpy(destino, datos_.data(), k);
+  datos_.remove_prefix(k);
+  return k;
+}
+
+bool DestinoMemoria::escribe(const char* datos, std::size_t n) {
+  if (limite_ != std::string::npos && texto_.size() + n > limite_) return false;
+  texto_.append(datos, n);
+  return true;
+}
+
+namespace detalle {
+
+Consola::Consola(Fuente& entrada, Destino& salida, Destino& errores)
+    : fuente_(entrada),
+      salida_(salida),
+      errores_(errores),
+      entrada_(tam_entrada),
+      pendiente_(tam_salida) {}
+
+void Consola::escribe(std::string_view texto) {
+  while (!texto.empty()) {
+    if (usados_ == pendiente_.size()) vacia();
+    const std::size_t k = std::min(texto.size(), pendiente_.size() - usados_);
+    std::memcpy(pendiente_.data() + usados_, texto.data(), k);
+    usados_ += k;
+    texto.remove_prefix(k);
+  }
+}
+
+void Consola::escribe_espacios(int n) {
+  static constexpr std::string_view espacios = "                                ";
+  for (; n > 0; n -= static_cast<int>(espacios.size())) {
+    escribe(espacios.substr(0, std::min<std::size_t>(static_cast<std::size_t>(n), espacios.size())));
+  }
+}
+
+void Consola::vacia() {
+  if (usados_ == 0) return;
+  const std::size_t n = usados_;
+  usados_ = 0;
+  if (salida_rota_) return;
+  if (!salida_.escribe(pendiente_.data(), n)) {
+    salida_rota_ = true;
+    static_cast<void>(errores_.escribe(mensajes::error_escritura.data(),
+                                       mensajes::error_escritura.size()));
+    throw Fin{1};
+  }
+}
+
+void Consola::error(std::string_view texto) {
+  vacia();
+  static_cast<void>(errores_.escribe(texto.data(), texto.size()));
+}
+
+void Consola::rellena() {
+  if (pos_ > 0) {
+    std::memmove(entrada_.data(), entrada_.data() + pos_, fin_ - pos_);
+    fin_ -= pos_;
+    pos_ = 0;
+  }
+  vacia();
+  const std::size_t n = fuente_.lee(entrada_.data() + fin_, entrada_.size() - fin_);
+  if (n == 0) {
+    agotada_ = true;
+  } else {
+    fin_ += n;
+  }
+}
+
+Consola& consola() { return *actual; }
+
+}  // namespace detalle
+
+int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
+            Destino& errores) {
+  detalle::Consola c(entrada, salida, errores);
+  actual = &c;
+  int estado = 0;
+  try {
+    programa();
+  } catch (const Fin& fin) {
+    estado = fin.estado;
+  }
+  try {
+    c.vacia();
+  } catch (const Fin& fin) {
+    estado = fin.estado;
+  }
+  actual = nullptr;
+  return estado;
+}
+
+int ejecuta_en_consola(const std::function<void()>& programa) {
+  FuenteDescriptor entrada(STDIN_FILENO);
+  DestinoDescriptor salida(STDOUT_FILENO);
+  DestinoDescriptor errores(STDERR_FILENO);
+  return ejecuta(programa, entrada, salida, errores);
+}
+
+void limpia() {
+  detalle::Consola& c = detalle::consola();
+  if (!c.terminal()) return;
+  c.vacia();
+  c.escribe(mensajes::borra_pantalla);
+}
+
+void muestra(std::string_view texto, int relleno) {
+  detalle::Consola& c = detalle::consola();
+  c.escribe(texto);
+  c.escribe_espacios(relleno);
+}
+
+namespace {
+// Writes `texto` with `valor` in place of `marca`.
+void muestra_sustituyendo(std::string_view texto, int relleno, std::string_view marca,
+                          std::string_view valor) {
+  detalle::Consola& c = detalle::consola();
+  const std::size_t donde = texto.find(marca);
+  if (donde == std::string_view::npos) {
+    c.escribe(texto);
+  } else {
+    c.escribe(texto.substr(0, donde));
+    c.escribe(valor);
+    c.escribe(texto.substr(donde + marca.size()));
+  }
+  c.escribe_espacios(relleno);
+}
+}  // namespace
+
+void detalle::muestra_con_valor(std::string_view texto, int relleno, double x) {
+  char cifras[max_fijo];
+  const std::size_t n = escribe_fijo(x, cifras);
+  muestra_sustituyendo(texto, relleno, "%f", std::string_view(cifras, n));
+}
+
+void muestra_valor(std::string_view texto, int relleno, std::int16_t n) {
+  char cifras[8];
+  const auto r = std::to_chars(cifras, cifras + sizeof cifras, n);
+  muestra_sustituyendo(texto, relleno, "%d",
+                       std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
+}
+
+}  // namespace dialogo

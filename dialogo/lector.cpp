@@ -1,0 +1,172 @@
+// The number readers. They scan the input as it streams, with at most two
+// bytes of look-ahead past what they consume, so a line of any length costs
+// bounded memory.
+#include <cstdio>
+#include <cstdlib>
+
+#include "consola.h"
+#include "dialogo.h"
+#include "mensajes.h"
+
+namespace dialogo {
+
+namespace {
+
+using detalle::Consola;
+
+bool es_blanco(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool es_cifra(int c) { return c >= '0' && c <= '9'; }
+
+// Skips white space; ends the session (status 0) when the input ends first.
+void salta_blancos(Consola& c) {
+  for (;;) {
+    const int ch = c.mira(0);
+    if (ch < 0) throw Fin{0};
+    if (!es_blanco(ch)) return;
+    c.avanza();
+  }
+}
+
+// Reports the entry and discards the rest of its line, through the LF.
+void rechaza_linea(Consola& c) {
+  c.error(mensajes::valor_no_valido);
+  for (;;) {
+    const int ch = c.mira(0);
+    if (ch < 0) throw Fin{0};
+    c.avanza();
+    if (ch == '\n') return;
+  }
+}
+
+// The significant digits of a decimal number, kept as 0.d1d2...dn x 10^exp10.
+// Every halfway point between two binary32 values has fewer than 120
+// significant decimal digits, so past `max_cifras` it is enough to know
+// whether any further digit is nonzero: one sticky digit then rounds exactly
+// as the whole tail would.
+class Mantisa {
+ public:
+  void agrega(int cifra, bool entera) {
+    if (n_ == 0 && cifra == '0') {
+      if (!entera) --exp10_;
+      return;
+    }
+    if (n_ < max_cifras) {
+      cifras_[n_++] = static_cast<char>(cifra);
+    } else if (cifra != '0') {
+      resto_ = true;
+    }
+    if (entera) ++exp10_;
+  }
+  void escala(long long e) { exp10_ += e; }
+
+  // Correctly rounded to binary32, as strtof rounds.
+  [[nodiscard]] float redondea(bool negativo) const {
+    if (n_ == 0) return negativo ? -0.0f : 0.0f;
+    char texto[max_cifras + 40];
+    std::size_t k = 0;
+    if (negativo) texto[k++] = '-';
+    texto[k++] = '0';
+    texto[k++] = '.';
+    for (std::size_t i = 0; i < n_; ++i) texto[k++] = cifras_[i];
+    if (resto_) texto[k++] = '1';
+    // Far beyond binary32 either way, and short to write.
+    const long long e = exp10_ > 100000 ? 100000 : exp10_ < -100000 ? -100000 : exp10_;
+    std::snprintf(texto + k, sizeof texto - k, "e%lld", e);
+    return std::strtof(texto, nullptr);
+  }
+
+ private:
+  static constexpr std::size_t max_cifras = 200;
+  char cifras_[max_cifras];
+  std::size_t n_ = 0;
+  bool resto_ = false;
+  long long exp10_ = 0;
+};
+
+// Takes [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)? if the
+// input begins with it. An exponent marker not followed by digits is not part
+// of the number and stays unread.
+bool escanea_real(Consola& c, float& x) {
+  bool negativo = false;
+  int ch = c.mira(0);
+  if (ch == '+' || ch == '-') {
+    negativo = ch == '-';
+    c.avanza();
+  }
+  Mantisa m;
+  bool alguna = false;
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+    alguna = true;
+    m.agrega(ch, true);
+  }
+  if (ch == '.' && (alguna || es_cifra(c.mira(1)))) {
+    c.avanza();
+    for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+      alguna = true;
+      m.agrega(ch, false);
+    }
+  }
+  if (!alguna) return false;
+  if (ch == 'e' || ch == 'E') {
+    const int signo = c.mira(1);
+    const std::size_t salto = (signo == '+' || signo == '-') ? 2 : 1;
+    if (es_cifra(c.mira(salto))) {
+      c.avanza(salto);
+      long long e = 0;
+      for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+        if (e < 1000000000) e = e * 10 + (ch - '0');
+      }
+      m.escala(signo == '-' ? -e : e);
+    }
+  }
+  x = m.redondea(negativo);
+  return true;
+}
+
+// Takes [+-]? digits if the input begins with it and the value fits.
+bool escanea_entero(Consola& c, std::int16_t& n) {
+  bool negativo = false;
+  int ch = c.mira(0);
+  if (ch == '+' || ch == '-') {
+    negativo = ch == '-';
+    c.avanza();
+  }
+  if (!es_cifra(c.mira(0))) return false;
+  long valor = 0;
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+    if (valor <= 32768) valor = valor * 10 + (ch - '0');
+  }
+  if (negativo) valor = -valor;
+  if (valor < -32768 || valor > 32767) return false;
+  n = static_cast<std::int16_t>(valor);
+  return true;
+}
+
+}  // namespace
+
+void lee_real(Real& variable) {
+  Consola& c = detalle::consola();
+  for (;;) {
+    salta_blancos(c);
+    float x = 0.0f;
+    if (escanea_real(c, x)) {
+      if (std::isinf(x)) falla(Fallo::desbordamiento);
+      variable.guarda_simple(x);
+      return;
+    }
+    rechaza_linea(c);
+  }
+}
+
+void lee_entero(std::int16_t& variable) {
+  Consola& c = detalle::consola();
+  for (;;) {
+    salta_blancos(c);
+    if (escanea_entero(c, variable)) return;
+    rechaza_linea(c);
+  }
+}
+
+}  // namespace dialogo

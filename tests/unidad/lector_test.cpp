@@ -1,0 +1,227 @@
+// The number readers: what they take, what they leave unread, how they round,
+// and how they end a session.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sesion.h"
+
+using dialogo::Real;
+
+namespace {
+
+std::uint32_t bits(float x) {
+  std::uint32_t b;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+
+// Two real reads in a row: the first shows what is taken, the second what
+// was left unread.
+struct CasoReal {
+  const char* entrada;
+  float primero;
+  float segundo;
+  int avisos;  // notices of an invalid entry
+};
+
+const CasoReal casos_reales[] = {
+    {"3 4", 3.0f, 4.0f, 0},
+    {"+3\n-4", 3.0f, -4.0f, 0},
+    {" \t\r\n\v\f-.5 5.", -0.5f, 5.0f, 0},
+    {"1e3 1E-2", 1000.0f, 0.01f, 0},
+    {"2.5e+1\n7", 25.0f, 7.0f, 0},
+    // An exponent marker without digits stays unread, and so does its sign.
+    {"1e\n7", 1.0f, 7.0f, 1},
+    {"1e+x\n7", 1.0f, 7.0f, 1},
+    {"1e-\n7", 1.0f, 7.0f, 1},
+    {"1.5.5\n7", 1.5f, 0.5f, 0},
+    // What strtof would take beyond decimal notation is no number here.
+    {"0x10\n7", 0.0f, 7.0f, 1},
+    {"inf\n7 8", 7.0f, 8.0f, 1},
+    {"nan\n7 8", 7.0f, 8.0f, 1},
+    {"3,7\n8", 3.0f, 8.0f, 1},
+    {"+\n.\n-.e1\n7 8", 7.0f, 8.0f, 3},
+    // The rest of a rejected line goes with it, whatever it holds.
+    {"abc 5 6\n7 8", 7.0f, 8.0f, 1},
+    {"7\r\n8\r\n", 7.0f, 8.0f, 0},
+};
+
+class Reales : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Reales, TakeTheLongestPrefixAndLeaveTheRest) {
+  const std::size_t trozo = GetParam();
+  for (const CasoReal& caso : casos_reales) {
+    Real a, b;
+    const Resultado r = corre(caso.entrada, [&] {
+      dialogo::lee_real(a);
+      dialogo::lee_real(b);
+    }, trozo);
+    SCOPED_TRACE(caso.entrada);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(a.simple(), caso.primero);
+    EXPECT_EQ(b.simple(), caso.segundo);
+    std::string avisos;
+    for (int k = 0; k < caso.avisos; ++k) avisos += no_valido;
+    EXPECT_EQ(r.errores, avisos);
+    EXPECT_EQ(r.salida, "");
+  }
+}
+
+// Input handed over one byte at a time must read the same as in one piece.
+INSTANTIATE_TEST_SUITE_P(Trozos, Reales, ::testing::Values(1, 2, 3, 65536));
+
+TEST(Reales, NulInTheMiddleOfALine) {
+  const std::string entrada("\0 9\n7 8", 7);
+  Real a, b;
+  const Resultado r = corre(entrada, [&] {
+    dialogo::lee_real(a);
+    dialogo::lee_real(b);
+  });
+  EXPECT_EQ(a.simple(), 7.0f);
+  EXPECT_EQ(b.simple(), 8.0f);
+  EXPECT_EQ(r.errores, no_valido);
+}
+
+// Correct rounding to binary32, as strtof gives it on the same digits.
+TEST(Reales, RoundCorrectlyToSinglePrecision) {
+  const std::string ceros(250, '0');
+  const std::vector<std::string> textos = {
+      "16777217",                           // a tie: to even, down
+      "16777219",                           // a tie: to even, up
+      "16777217." + ceros,                  // a tie after many zeros
+      "16777217." + ceros + "1",            // just above the tie, 250 digits on
+      "0.1",
+      "3.4028235e38",
+      "1e-38",
+      "1e-40",                              // subnormal, stored as it is
+      "1e-50",                              // underflows to zero
+      "-0",
+      "0." + ceros + "1e250",
+      std::string(300, '9') + "e-300",
+      "0.000000000000000000000000000000000000000000701",
+  };
+  for (const std::string& texto : textos) {
+    Real x;
+    const Resultado r = corre(texto, [&] { dialogo::lee_real(x); });
+    SCOPED_TRACE(texto);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(bits(x.simple()), bits(std::strtof(texto.c_str(), nullptr)));
+  }
+}
+
+TEST(Reales, MagnitudeBeyondSinglePrecisionIsAnOverflow) {
+  const std::vector<std::string> textos = {
+      "3.5e38", "-1e39", "1e99999999999999999999", std::string(1000000, '7')};
+  for (const std::string& texto : textos) {
+    Real x;
+    const Resultado r = corre("\n" + texto + "\n", [&] {
+      dialogo::muestra("antes", 0);
+      dialogo::lee_real(x);
+      dialogo::muestra("después", 0);
+    });
+    EXPECT_EQ(r.estado, 1);
+    EXPECT_EQ(r.salida, "antes");
+    EXPECT_EQ(r.errores, "Floating point error: Overflow.\n");
+  }
+}
+
+TEST(Reales, HugeNegativeExponentAndLongFractionsAreZero) {
+  Real a, b;
+  const std::string largo = "0." + std::string(1000000, '0') + "1";
+  const Resultado r = corre("1e-99999999999999999999 " + largo + "\n", [&] {
+    a = 5.0;
+    b = 5.0;
+    dialogo::lee_real(a);
+    dialogo::lee_real(b);
+  });
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(a.simple(), 0.0f);
+  EXPECT_EQ(b.simple(), 0.0f);
+}
+
+struct CasoEntero {
+  const char* entrada;
+  std::int16_t primero;
+  float despues;  // a real read next
+  int avisos;
+};
+
+const CasoEntero casos_enteros[] = {
+    {"32767 1", 32767, 1.0f, 0},
+    {"-32768 1", -32768, 1.0f, 0},
+    {"+7 1", 7, 1.0f, 0},
+    {"2.5", 2, 0.5f, 0},
+    {"32768\n5 1", 5, 1.0f, 1},
+    {"-32769\n5 1", 5, 1.0f, 1},
+    {"99999999999999999999999\n5 1", 5, 1.0f, 1},
+    {"x\n- 3\n5 1", 5, 1.0f, 2},
+    {"1e5\n5", 1, 5.0f, 1},
+};
+
+TEST(Enteros, TakeSignAndDigitsOnly) {
+  for (const CasoEntero& caso : casos_enteros) {
+    std::int16_t n = 0;
+    Real x;
+    const Resultado r = corre(caso.entrada, [&] {
+      dialogo::lee_entero(n);
+      dialogo::lee_real(x);
+    });
+    SCOPED_TRACE(caso.entrada);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(n, caso.primero);
+    EXPECT_EQ(x.simple(), caso.despues);
+    std::string avisos;
+    for (int k = 0; k < caso.avisos; ++k) avisos += no_valido;
+    EXPECT_EQ(r.errores, avisos);
+  }
+}
+
+TEST(Enteros, MillionDigitsAreNotValid) {
+  std::int16_t n = 0;
+  const Resultado r = corre(std::string(1000000, '9') + "\n3\n", [&] { dialogo::lee_entero(n); });
+  EXPECT_EQ(r.estado, 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(r.errores, no_valido);
+}
+
+// The end of input ends the session at once with status 0, wherever it comes.
+TEST(FinDeEntrada, EndsTheSessionWithStatusZero) {
+  const char* entradas[] = {"", "   \n\t", "abc", "12 x", "1e"};
+  for (const char* entrada : entradas) {
+    Real a, b;
+    bool siguio = false;
+    const Resultado r = corre(entrada, [&] {
+      dialogo::muestra("P:", 1);
+      dialogo::lee_real(a);
+      dialogo::lee_real(b);
+      siguio = true;
+    });
+    SCOPED_TRACE(entrada);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_FALSE(siguio);
+    EXPECT_EQ(r.salida, "P: ");
+  }
+  std::int16_t n = 0;
+  EXPECT_EQ(corre("", [&] { dialogo::lee_entero(n); }).estado, 0);
+}
+
+// An invalid entry writes its notice only to the error stream; the prompt is
+// not written again and what was written before is already out.
+TEST(EntradaNoValida, FlushesThenWarnsOnTheErrorStream) {
+  Real x;
+  std::string visto_al_avisar;
+  const Resultado r = corre("zz\n4\n", [&] {
+    dialogo::muestra("Dato :", 1);
+    dialogo::lee_real(x);
+  });
+  EXPECT_EQ(r.salida, "Dato : ");
+  EXPECT_EQ(r.errores, no_valido);
+  EXPECT_EQ(x.simple(), 4.0f);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Runs a piece of dialogue in process, on a given input, and keeps what it wrote.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "dialogo.h"
+
+struct Resultado {
+  int estado;
+  std::string salida;
+  std::string errores;
+};
+
+inline Resultado corre(std::string_view entrada, const std::function<void()>& dialogo,
+                       std::size_t trozo = 65536, std::size_t limite = std::string::npos) {
+  Resultado r{0, {}, {}};
+  dialogo::FuenteMemoria fuente(entrada, trozo);
+  dialogo::DestinoMemoria salida(r.salida, limite);
+  dialogo::DestinoMemoria errores(r.errores);
+  r.estado = dialogo::ejecuta(dialogo, fuente, salida, errores);
+  return r;
+}
+
+inline const std::string no_valido = "Valor no válido: escriba un número.\n";
+
+// Both streams into one record, each write tagged [1] or [2], to see the
+// order in which they reach the user.
+class Intercalado final : public dialogo::Destino {
+ public:
+  Intercalado(std::string& registro, char marca) : registro_(registro), marca_(marca) {}
+  bool escribe(const char* datos, std::size_t n) override {
+    registro_ += '[';
+    registro_ += marca_;
+    registro_ += ']';
+    registro_.append(datos, n);
+    return true;
+  }
+
+ private:
+  std::string& registro_;
+  char marca_;
+};
+
+inline std::string corre_intercalado(std::string_view entrada,
+                                     const std::function<void()>& dialogo) {
+  std::string registro;
+  dialogo::FuenteMemoria fuente(entrada);
+  Intercalado salida(registro, '1');
+  Intercalado errores(registro, '2');
+  static_cast<void>(dialogo::ejecuta(dialogo, fuente, salida, errores));
+  return registro;
+}
