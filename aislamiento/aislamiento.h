@@ -1,0 +1,26 @@
+// The clearance program: its run variables and its one calculation.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogo.h"
+
+namespace aislamiento {
+
+// The run variables, one set for the whole run; a repetition starts from
+// whatever the previous one left.
+struct Variables {
+  std::int16_t i = 0;    // repeat choice: 1 repeats, anything else ends
+  dialogo::Real altura;  // altitude of the substation, metres above sea level
+  dialogo::Real DFT;     // phase-to-ground distance, metres
+  dialogo::Real FHA;     // atmospheric humidity factor
+  dialogo::Real FDA;     // air density factor
+  dialogo::Real TCF;     // critical flashover voltage, kV: at sea level, then the design value
+  dialogo::Real NBI;     // basic impulse insulation level, kV
+};
+
+// The whole program: clears the screen, writes the introduction once, then
+// runs the calculation and repeats it while the user answers 1.
+void programa();
+
+}  // namespace aislamiento
