@@ -23,6 +23,18 @@ void programa() {
       case 1:
         flecha_maxima(v);
         break;
+      case 2:
+        esfuerzo_cortocircuito(v);
+        break;
+      case 3:
+        fuerza_viento(v);
+        break;
+      case 4:
+        longitud_claro(v);
+        break;
+      case 5:
+        esfuerzo_temblor(v);
+        break;
       default:
         break;
     }

@@ -39,4 +39,20 @@ void programa();
 // Choice 1: maximum deflection of a span, inches and centimetres.
 void flecha_maxima(Variables& v);
 
+// Choice 2: force between phase conductors during a short circuit, pounds and
+// kilograms.
+void esfuerzo_cortocircuito(Variables& v);
+
+// Choice 3: wind force on one span of a tube, a cable or a flat bar, kilograms
+// and pounds.
+void fuerza_viento(Variables& v);
+
+// Choice 4: longest span the insulator's cantilever strength allows under the
+// short-circuit and wind loads, feet and metres.
+void longitud_claro(Variables& v);
+
+// Choice 5: earthquake force on a bar for three kinds of ground, pounds and
+// kilograms.
+void esfuerzo_temblor(Variables& v);
+
 }  // namespace barraje
