@@ -241,6 +241,15 @@ template <class A, class B>
   return x >= y;
 }
 
+// A part of a formula that the method evaluates before what stands to its
+// left: `evalua` gives its extended value now, and `intermedio` puts that
+// value back into a formula, unrounded.
+template <class E>
+[[nodiscard]] Extendido evalua(const E& e) {
+  return expr::nodo(e).valor();
+}
+[[nodiscard]] inline expr::Constante intermedio(Extendido x) { return expr::Constante{x}; }
+
 // The value of an expression as written straight to the screen: its extended
 // result rounded to binary64, not stored anywhere.
 template <class E>

@@ -1,0 +1,5 @@
+#include "aterrizaje.h"
+
+int main() {
+  return dialogo::ejecuta_en_consola(aterrizaje::programa);
+}
