@@ -1,3 +1,5 @@
 #include "barraje.h"
 
-int main() { return dialogo::ejecuta_en_consola(barraje::programa); }
+int main() {
+  return dialogo::ejecuta_en_consola(barraje::programa);
+}

@@ -79,7 +79,7 @@ class Mantisa {
 
  private:
   static constexpr std::size_t max_cifras = 200;
-  char cifras_[max_cifras];
+  char cifras_[max_cifras] = {};
   std::size_t n_ = 0;
   bool resto_ = false;
   long long exp10_ = 0;
