@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Static analysis of the project's own sources (not the tests' libraries).
+#
+#   analiza.sh cppcheck|clang-tidy SOURCE_DIR BUILD_DIR
+#
+# clang-tidy takes its checks from SOURCE_DIR/.clang-tidy and the compile
+# flags from BUILD_DIR/compile_commands.json. Exits 77 (skipped) when the
+# tool is not installed, 1 on any finding.
+set -uo pipefail
+herramienta=$1 fuente=$2 construccion=$3
+
+if ! command -v "$herramienta" >/dev/null 2>&1; then
+  echo "skipped: $herramienta not found (apt-get install $herramienta)"
+  exit 77
+fi
+
+cd "$fuente" || exit 1
+mapfile -t archivos < <(ls dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp 2>/dev/null)
+echo "${#archivos[@]} files"
+
+case $herramienta in
+  cppcheck)
+    cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
+      --error-exitcode=1 --inline-suppr \
+      -I dialogo -I barraje -I aterrizaje -I aislamiento "${archivos[@]}"
+    ;;
+  clang-tidy)
+    # One process per file, as many at once as there are cores.
+    printf '%s\n' "${archivos[@]}" |
+      xargs -P "$(nproc)" -n 1 clang-tidy -p "$construccion" --quiet 2>&1 |
+      grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' |
+      tee "$construccion/clang-tidy.log"
+    ! grep -q -E '(warning|error):' "$construccion/clang-tidy.log"
+    ;;
+  *)
+    echo "unknown tool: $herramienta"
+    exit 2
+    ;;
+esac
