@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build and checks what it holds.
+#
+#   paquete.sh BUILD_DIR PROGRAM...
+set -uo pipefail
+construccion=$1
+shift
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  echo "skipped: dpkg-deb not found (not a Debian system)"
+  exit 77
+fi
+salida=$(mktemp -d)
+trap 'rm -rf "$salida"' EXIT
+fallos=0
+
+(cd "$salida" && cpack -G DEB --config "$construccion/CPackConfig.cmake" >cpack.log 2>&1) || {
+  cat "$salida/cpack.log"
+  exit 1
+}
+paquete=$(ls "$salida"/subestaciones_*.deb 2>/dev/null | head -1)
+[ -n "$paquete" ] || { echo "FAIL: no subestaciones_*.deb"; cat "$salida/cpack.log"; exit 1; }
+echo "package: $(basename "$paquete")"
+
+contenido=$(dpkg-deb -c "$paquete" | awk '{print $NF}')
+for programa in "$@"; do
+  for archivo in "./usr/bin/$programa" "./usr/share/man/man1/$programa.1" \
+    "./usr/share/man/es/man1/$programa.1" "./usr/share/doc/subestaciones/ejemplos/$programa/"; do
+    grep -qxF -- "$archivo" <<<"$contenido" || { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
+  done
+done
+grep -qxF -- "./usr/share/doc/subestaciones/README.md" <<<"$contenido" ||
+  { echo "FAIL: README not in the package"; fallos=$((fallos + 1)); }
+
+[ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
+[ "$(dpkg-deb -f "$paquete" Architecture)" = "$(dpkg --print-architecture)" ] ||
+  { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
+dependencias=$(dpkg-deb -f "$paquete" Depends)
+[[ "$dependencias" == libstdc++6* && "$dependencias" != *,* ]] ||
+  { echo "FAIL: depends on '$dependencias', expected the C++ runtime only"; fallos=$((fallos + 1)); }
+[ "$fallos" = 0 ] && echo "ok: $(echo "$contenido" | wc -l) entries"
+[ "$fallos" = 0 ]
