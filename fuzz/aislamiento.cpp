@@ -1,5 +1,6 @@
-#include "arnes.h"
 #include "aislamiento.h"
+
+#include "arnes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
   return arnes::sesion(aislamiento::programa, datos, n);

@@ -17,13 +17,12 @@ namespace arnes {
 inline bool mensaje_definido(std::string_view linea, int estado) {
   if (linea == "Valor no válido: escriba un número.") return true;
   if (estado != 1) return false;
-  return linea == "Floating point error: Divide by 0." || linea == "Floating point error: Domain." ||
-         linea == "Floating point error: Overflow." || linea == "Floating point error: Denormal." ||
-         linea == "sqrt: DOMAIN error";
+  return linea == "Floating point error: Divide by 0." ||
+         linea == "Floating point error: Domain." || linea == "Floating point error: Overflow." ||
+         linea == "Floating point error: Denormal." || linea == "sqrt: DOMAIN error";
 }
 
-inline int sesion(const std::function<void()>& programa, const std::uint8_t* datos,
-                  std::size_t n) {
+inline int sesion(const std::function<void()>& programa, const std::uint8_t* datos, std::size_t n) {
   const std::string_view entrada(reinterpret_cast<const char*>(datos), n);
   // The first byte also picks how the input is handed over, so that tokens
   // straddling reads are explored too.

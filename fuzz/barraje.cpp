@@ -1,5 +1,6 @@
-#include "arnes.h"
 #include "barraje.h"
+
+#include "arnes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
   return arnes::sesion(barraje::programa, datos, n);

@@ -1,7 +1,41 @@
-// The readers alone: reals and whole numbers read in turn and written back.
+// The readers. First a differential check of the real reader: the prefix it
+// takes, found here independently with a regular expression over the same
+// grammar, must convert to the same single-precision bits as strtof gives,
+// whatever its length. Then the whole input through both readers in turn.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+
 #include "arnes.h"
 
+namespace {
+
+void compara_con_strtof(const std::string& entrada) {
+  static const std::regex numero(
+      R"(^[ \t\r\n\v\f]*([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?))");
+  std::smatch m;
+  if (!std::regex_search(entrada, m, numero)) return;
+  const float esperado = std::strtof(m[1].str().c_str(), nullptr);
+
+  dialogo::Real x;
+  std::string salida, errores;
+  dialogo::FuenteMemoria fuente(entrada, 7);
+  dialogo::DestinoMemoria destino(salida), error(errores);
+  const int estado = dialogo::ejecuta([&] { dialogo::lee_real(x); }, fuente, destino, error);
+  if (std::isinf(esperado)) {
+    if (estado != 1 || errores != "Floating point error: Overflow.\n") std::abort();
+    return;
+  }
+  const float leido = x.simple();
+  if (estado != 0 || std::memcmp(&leido, &esperado, sizeof leido) != 0) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) {
+  // Digits dominate real input; keep the regular expression's work bounded.
+  if (n <= 4096) compara_con_strtof(std::string(reinterpret_cast<const char*>(datos), n));
   return arnes::sesion(
       [] {
         dialogo::Real x;
