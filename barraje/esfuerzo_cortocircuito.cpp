@@ -14,8 +14,7 @@ void esfuerzo_cortocircuito(Variables& v) {
   muestra("\ncálculo del esfuerzo por corto circuito.", 17);
   muestra("\n\nFactor de corrección ( para tubos k=1 ) :", 1);
   lee_real(v.k);
-  // The current of a three-phase circuit divides by the square root of three;
-  // an earlier text showed 3^(1/3) to students.
+  // A reminder only: the three-phase current divides by the square root of three.
   muestra("\n        Icc = KVAcc / 3^(1/2)*KV", 25);
   muestra("\n    [ para subestaciones trifásicas ]", 20);
   muestra("\n\nValor instantaneo de corriente (Icc) [amperes] :", 1);
