@@ -40,6 +40,8 @@ void falla_funcion(std::string_view funcion, std::string_view tipo) {
   throw Fin{1};
 }
 
-void expr::raiz_fuera_de_dominio() { falla_funcion(mensajes::funcion_raiz, mensajes::error_dominio); }
+void expr::raiz_fuera_de_dominio() {
+  falla_funcion(mensajes::funcion_raiz, mensajes::error_dominio);
+}
 
 }  // namespace dialogo

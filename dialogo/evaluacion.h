@@ -156,9 +156,9 @@ template <class T>
 struct EsNodo<T, std::enable_if_t<T::es_expresion>> : std::true_type {};
 
 template <class T>
-inline constexpr bool es_operando = EsNodo<T>::value || std::is_same_v<T, Real> ||
-                                    std::is_same_v<T, double> || std::is_same_v<T, float> ||
-                                    std::is_same_v<T, std::int16_t>;
+inline constexpr bool es_operando =
+    EsNodo<T>::value || std::is_same_v<T, Real> || std::is_same_v<T, double> ||
+    std::is_same_v<T, float> || std::is_same_v<T, std::int16_t>;
 template <class T>
 inline constexpr bool es_formula = EsNodo<T>::value || std::is_same_v<T, Real>;
 
@@ -248,7 +248,9 @@ template <class E>
 [[nodiscard]] Extendido evalua(const E& e) {
   return expr::nodo(e).valor();
 }
-[[nodiscard]] inline expr::Constante intermedio(Extendido x) { return expr::Constante{x}; }
+[[nodiscard]] inline expr::Constante intermedio(Extendido x) {
+  return expr::Constante{x};
+}
 
 // The value of an expression as written straight to the screen: its extended
 // result rounded to binary64, not stored anywhere.

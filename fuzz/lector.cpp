@@ -28,7 +28,10 @@ void compara_con_strtof(const std::string& entrada) {
     return;
   }
   const float leido = x.simple();
-  if (estado != 0 || std::memcmp(&leido, &esperado, sizeof leido) != 0) std::abort();
+  std::uint32_t a, b;
+  std::memcpy(&a, &leido, sizeof a);
+  std::memcpy(&b, &esperado, sizeof b);
+  if (estado != 0 || a != b) std::abort();
 }
 
 }  // namespace
