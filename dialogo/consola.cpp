@@ -12,15 +12,6 @@
 
 namespace dialogo {
 
-namespace {
-// Large enough that a batch of answers costs one system call per buffer, not
-// one per prompt.
-constexpr std::size_t tam_salida = 65536;
-constexpr std::size_t tam_entrada = 65536;
-
-detalle::Consola* actual = nullptr;
-}  // namespace
-
 std::size_t FuenteDescriptor::lee(char* destino, std::size_t n) {
   for (;;) {
     const ssize_t r = ::read(fd_, destino, n);
@@ -59,27 +50,33 @@ bool DestinoMemoria::escribe(const char* datos, std::size_t n) {
 
 namespace detalle {
 
+Consola* actual = nullptr;
+
 Consola::Consola(Fuente& entrada, Destino& salida, Destino& errores)
     : fuente_(entrada),
       salida_(salida),
       errores_(errores),
+      terminal_(salida.es_terminal()),
       entrada_(tam_entrada),
       pendiente_(tam_salida) {}
 
-void Consola::escribe(std::string_view texto) {
+void Consola::escribe_por_partes(std::string_view texto) {
   while (!texto.empty()) {
-    if (usados_ == pendiente_.size()) vacia();
-    const std::size_t k = std::min(texto.size(), pendiente_.size() - usados_);
+    if (usados_ == tam_salida) vacia();
+    const std::size_t k = std::min(texto.size(), tam_salida - usados_);
     std::memcpy(pendiente_.data() + usados_, texto.data(), k);
     usados_ += k;
     texto.remove_prefix(k);
   }
 }
 
-void Consola::escribe_espacios(int n) {
-  static constexpr std::string_view espacios = "                                ";
-  for (; n > 0; n -= static_cast<int>(espacios.size())) {
-    escribe(espacios.substr(0, std::min<std::size_t>(static_cast<std::size_t>(n), espacios.size())));
+void Consola::escribe_espacios_por_partes(std::size_t n) {
+  while (n > 0) {
+    if (usados_ == tam_salida) vacia();
+    const std::size_t k = std::min(n, tam_salida - usados_);
+    std::memset(pendiente_.data() + usados_, ' ', k);
+    usados_ += k;
+    n -= k;
   }
 }
 
@@ -90,8 +87,8 @@ void Consola::vacia() {
   if (salida_rota_) return;
   if (!salida_.escribe(pendiente_.data(), n)) {
     salida_rota_ = true;
-    static_cast<void>(errores_.escribe(mensajes::error_escritura.data(),
-                                       mensajes::error_escritura.size()));
+    static_cast<void>(
+        errores_.escribe(mensajes::error_escritura.data(), mensajes::error_escritura.size()));
     throw Fin{1};
   }
 }
@@ -116,14 +113,12 @@ void Consola::rellena() {
   }
 }
 
-Consola& consola() { return *actual; }
-
 }  // namespace detalle
 
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
             Destino& errores) {
   detalle::Consola c(entrada, salida, errores);
-  actual = &c;
+  detalle::actual = &c;
   int estado = 0;
   try {
     programa();
@@ -135,7 +130,7 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   } catch (const Fin& fin) {
     estado = fin.estado;
   }
-  actual = nullptr;
+  detalle::actual = nullptr;
   return estado;
 }
 

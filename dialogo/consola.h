@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -15,14 +16,29 @@ class Consola {
   Consola(Fuente& entrada, Destino& salida, Destino& errores);
 
   // Appends to standard output's buffer; writes it out when full.
-  void escribe(std::string_view texto);
-  void escribe_espacios(int n);
+  void escribe(std::string_view texto) {
+    if (texto.size() <= tam_salida - usados_) {
+      std::memcpy(pendiente_.data() + usados_, texto.data(), texto.size());
+      usados_ += texto.size();
+    } else {
+      escribe_por_partes(texto);
+    }
+  }
+  void escribe_espacios(int n) {
+    const std::size_t k = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (k <= tam_salida - usados_) {
+      std::memset(pendiente_.data() + usados_, ' ', k);
+      usados_ += k;
+    } else {
+      escribe_espacios_por_partes(k);
+    }
+  }
   // Writes out standard output's buffer. On a refused write reports it on the
   // error stream and does not return (status 1); later output is dropped.
   void vacia();
   // Flushes standard output, then writes `texto` to the error stream.
   void error(std::string_view texto);
-  [[nodiscard]] bool terminal() const { return salida_.es_terminal(); }
+  [[nodiscard]] bool terminal() const { return terminal_; }
 
   // The input byte `k` places ahead of the next unread one (`k` at most 2),
   // or -1 past the end of input. Reading more flushes standard output first,
@@ -38,11 +54,19 @@ class Consola {
   void avanza(std::size_t n = 1) { pos_ += n; }
 
  private:
+  // Large enough that a batch of answers costs one system call per buffer,
+  // not one per prompt.
+  static constexpr std::size_t tam_salida = 65536;
+  static constexpr std::size_t tam_entrada = 65536;
+
   void rellena();
+  void escribe_por_partes(std::string_view texto);
+  void escribe_espacios_por_partes(std::size_t n);
 
   Fuente& fuente_;
   Destino& salida_;
   Destino& errores_;
+  bool terminal_;
   std::vector<char> entrada_;
   std::size_t pos_ = 0;
   std::size_t fin_ = 0;
@@ -53,6 +77,9 @@ class Consola {
 };
 
 // The console of the session `ejecuta` is running.
-[[nodiscard]] Consola& consola();
+extern Consola* actual;
+[[nodiscard]] inline Consola& consola() {
+  return *actual;
+}
 
 }  // namespace dialogo::detalle

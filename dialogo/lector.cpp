@@ -1,12 +1,19 @@
 // The number readers. They scan the input as it streams, with at most two
 // bytes of look-ahead past what they consume, so a line of any length costs
 // bounded memory.
-#include <cstdio>
+#include <cfloat>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <system_error>
 
 #include "consola.h"
 #include "dialogo.h"
 #include "mensajes.h"
+
+// The exact fast path of the reader needs single-precision arithmetic to be
+// carried out in single precision.
+static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float");
 
 namespace dialogo {
 
@@ -17,7 +24,9 @@ using detalle::Consola;
 bool es_blanco(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-bool es_cifra(int c) { return c >= '0' && c <= '9'; }
+bool es_cifra(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // Skips white space; ends the session (status 0) when the input ends first.
 void salta_blancos(Consola& c) {
@@ -64,17 +73,8 @@ class Mantisa {
   // Correctly rounded to binary32, as strtof rounds.
   [[nodiscard]] float redondea(bool negativo) const {
     if (n_ == 0) return negativo ? -0.0f : 0.0f;
-    char texto[max_cifras + 40];
-    std::size_t k = 0;
-    if (negativo) texto[k++] = '-';
-    texto[k++] = '0';
-    texto[k++] = '.';
-    for (std::size_t i = 0; i < n_; ++i) texto[k++] = cifras_[i];
-    if (resto_) texto[k++] = '1';
-    // Far beyond binary32 either way, and short to write.
-    const long long e = exp10_ > 100000 ? 100000 : exp10_ < -100000 ? -100000 : exp10_;
-    std::snprintf(texto + k, sizeof texto - k, "e%lld", e);
-    return std::strtof(texto, nullptr);
+    const float x = exacto_o_texto();
+    return negativo ? -x : x;
   }
 
  private:
@@ -83,6 +83,42 @@ class Mantisa {
   std::size_t n_ = 0;
   bool resto_ = false;
   long long exp10_ = 0;
+
+  // The value is D x 10^e with D the digits as a whole number.
+  [[nodiscard]] float exacto_o_texto() const {
+    const long long e = exp10_ - static_cast<long long>(n_);
+    // Up to 7 digits and 10^10 are exact in single precision, so one single
+    // precision product or quotient rounds the exact value once, correctly.
+    if (!resto_ && n_ <= 7 && e >= -10 && e <= 10) {
+      static constexpr float potencias[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                            1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+      std::uint32_t d = 0;
+      for (std::size_t i = 0; i < n_; ++i)
+        d = d * 10 + static_cast<std::uint32_t>(cifras_[i] - '0');
+      const float f = static_cast<float>(d);
+      return e < 0 ? f / potencias[-e] : f * potencias[e];
+    }
+    char texto[max_cifras + 32];
+    std::size_t k = 0;
+    for (; k < n_; ++k)
+      texto[k] = cifras_[k];
+    long long exponente = e;
+    if (resto_) {
+      texto[k++] = '1';
+      --exponente;
+    }
+    texto[k++] = 'e';
+    // Far beyond single precision either way, and short to write.
+    exponente = exponente > 100000 ? 100000 : exponente < -100000 ? -100000 : exponente;
+    char* fin = std::to_chars(texto + k, texto + sizeof texto - 1, exponente).ptr;
+    float x = 0.0f;
+    const auto r = std::from_chars(texto, fin, x);
+    if (r.ec == std::errc()) return x;
+    // Out of range either way: strtof gives the infinity, or the zero or
+    // subnormal, that the rounding makes of it.
+    *fin = '\0';
+    return std::strtof(texto, nullptr);
+  }
 };
 
 // Takes [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)? if the

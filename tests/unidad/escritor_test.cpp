@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "sesion.h"
 
@@ -28,7 +34,7 @@ TEST(Fijo, SixDecimalsRoundedToNearest) {
       {-2.5e-7, "-0.000000"},  // a negative value keeps its sign
       {-0.0000001, "-0.000000"},
       {0.0, "0.000000"},
-      {-0.0, "0.000000"},  // a negative zero does not
+      {-0.0, "0.000000"},               // a negative zero does not
       {65536.0078125, "65536.007812"},  // exact tie: to even, down
       {65536.0234375, "65536.023438"},  // exact tie: to even, up
       {1e20, "100000000000000000000.000000"},
@@ -36,6 +42,35 @@ TEST(Fijo, SixDecimalsRoundedToNearest) {
   };
   for (const auto& caso : casos) {
     EXPECT_EQ(fijo(caso.x), caso.texto) << caso.x;
+  }
+}
+
+// Values below 2^40 take a faster road than larger ones; both must write
+// what "%f" writes. Exact ties (odd multiples of 1/128 are ties at the sixth
+// decimal), random bit patterns up to just past 2^40, and the border itself.
+TEST(Fijo, AgreesWithPrintfOnBothSidesOfTheFastRange) {
+  std::vector<double> valores;
+  for (int k = -5000; k <= 5000; ++k)
+    valores.push_back(k / 128.0);
+  for (int k = 0; k < 1000; ++k)
+    valores.push_back(std::ldexp(2 * k + 1, 33) / 128.0);
+  std::mt19937_64 azar(20261222);
+  for (int k = 0; k < 100000; ++k) {
+    // Any sign and mantissa, exponents from subnormal up to 2^42.
+    const std::uint64_t campo = azar() % (1023 + 43);
+    const std::uint64_t b = (azar() & 0x800fffffffffffffu) | (campo << 52);
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    valores.push_back(x);
+  }
+  for (double borde : {0x1p40, 0x1p40 - 0x1p-12, 0x1p40 + 0x1p-12, 0x1p-20, 5e-7, 4.999999e-7}) {
+    valores.push_back(borde);
+    valores.push_back(-borde);
+  }
+  for (const double x : valores) {
+    char esperado[400];
+    std::snprintf(esperado, sizeof esperado, "%f", x == 0 ? 0.0 : x);
+    ASSERT_EQ(fijo(x), esperado) << std::hexfloat << x;
   }
 }
 
@@ -92,12 +127,17 @@ TEST(Limpia, WritesNothingWhenNotATerminal) {
 
 // A refused write (a full disk) ends the session with status 1 and a notice.
 TEST(Escritura, RefusedWriteIsReported) {
-  const Resultado r = corre("1\n", [] {
-    for (int k = 0; k < 100000; ++k) dialogo::muestra("0123456789", 0);
-  }, 65536, 1000);
+  const Resultado r = corre(
+      "1\n",
+      [] {
+        for (int k = 0; k < 100000; ++k)
+          dialogo::muestra("0123456789", 0);
+      },
+      65536, 1000);
   EXPECT_EQ(r.estado, 1);
   EXPECT_EQ(r.errores, "Error de escritura en la salida estándar.\n");
-  const Resultado corto = corre("", [] { dialogo::muestra("hola", 0); }, 65536, 3);
+  const Resultado corto = corre(
+      "", [] { dialogo::muestra("hola", 0); }, 65536, 3);
   EXPECT_EQ(corto.estado, 1);
   EXPECT_EQ(corto.errores, "Error de escritura en la salida estándar.\n");
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,16 +58,20 @@ TEST_P(Reales, TakeTheLongestPrefixAndLeaveTheRest) {
   const std::size_t trozo = GetParam();
   for (const CasoReal& caso : casos_reales) {
     Real a, b;
-    const Resultado r = corre(caso.entrada, [&] {
-      dialogo::lee_real(a);
-      dialogo::lee_real(b);
-    }, trozo);
+    const Resultado r = corre(
+        caso.entrada,
+        [&] {
+          dialogo::lee_real(a);
+          dialogo::lee_real(b);
+        },
+        trozo);
     SCOPED_TRACE(caso.entrada);
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(a.simple(), caso.primero);
     EXPECT_EQ(b.simple(), caso.segundo);
     std::string avisos;
-    for (int k = 0; k < caso.avisos; ++k) avisos += no_valido;
+    for (int k = 0; k < caso.avisos; ++k)
+      avisos += no_valido;
     EXPECT_EQ(r.errores, avisos);
     EXPECT_EQ(r.salida, "");
   }
@@ -91,15 +96,15 @@ TEST(Reales, NulInTheMiddleOfALine) {
 TEST(Reales, RoundCorrectlyToSinglePrecision) {
   const std::string ceros(250, '0');
   const std::vector<std::string> textos = {
-      "16777217",                           // a tie: to even, down
-      "16777219",                           // a tie: to even, up
-      "16777217." + ceros,                  // a tie after many zeros
-      "16777217." + ceros + "1",            // just above the tie, 250 digits on
+      "16777217",                 // a tie: to even, down
+      "16777219",                 // a tie: to even, up
+      "16777217." + ceros,        // a tie after many zeros
+      "16777217." + ceros + "1",  // just above the tie, 250 digits on
       "0.1",
       "3.4028235e38",
       "1e-38",
-      "1e-40",                              // subnormal, stored as it is
-      "1e-50",                              // underflows to zero
+      "1e-40",  // subnormal, stored as it is
+      "1e-50",  // underflows to zero
       "-0",
       "0." + ceros + "1e250",
       std::string(300, '9') + "e-300",
@@ -114,9 +119,44 @@ TEST(Reales, RoundCorrectlyToSinglePrecision) {
   }
 }
 
+// Short entries take a faster road than long ones; both must round as
+// strtof does. A fixed-seed sweep over digit counts, point positions and
+// exponents around the border between the two roads.
+TEST(Reales, ShortAndLongEntriesRoundAlike) {
+  std::mt19937_64 azar(20261222);
+  std::vector<std::string> textos;
+  for (int k = 0; k < 20000; ++k) {
+    const int n = 1 + static_cast<int>(azar() % 10);
+    std::string t;
+    if (azar() % 4 == 0) t += '-';
+    for (int i = 0; i < n; ++i)
+      t += static_cast<char>('0' + azar() % 10);
+    if (azar() % 2 == 0) t.insert(t.size() - azar() % (n + 1), ".");
+    if (azar() % 2 == 0) t += "e" + std::to_string(static_cast<int>(azar() % 27) - 13);
+    textos.push_back(t);
+  }
+  std::string entrada;
+  for (const std::string& t : textos)
+    entrada += t + '\n';
+  std::vector<float> leidos;
+  const Resultado r = corre(entrada, [&] {
+    for (std::size_t i = 0; i < textos.size(); ++i) {
+      Real x;
+      dialogo::lee_real(x);
+      leidos.push_back(x.simple());
+    }
+  });
+  ASSERT_EQ(r.estado, 0);
+  ASSERT_EQ(r.errores, "");
+  ASSERT_EQ(leidos.size(), textos.size());
+  for (std::size_t i = 0; i < textos.size(); ++i) {
+    EXPECT_EQ(bits(leidos[i]), bits(std::strtof(textos[i].c_str(), nullptr))) << textos[i];
+  }
+}
+
 TEST(Reales, MagnitudeBeyondSinglePrecisionIsAnOverflow) {
-  const std::vector<std::string> textos = {
-      "3.5e38", "-1e39", "1e99999999999999999999", std::string(1000000, '7')};
+  const std::vector<std::string> textos = {"3.5e38", "-1e39", "1e99999999999999999999",
+                                           std::string(1000000, '7')};
   for (const std::string& texto : textos) {
     Real x;
     const Resultado r = corre("\n" + texto + "\n", [&] {
@@ -176,7 +216,8 @@ TEST(Enteros, TakeSignAndDigitsOnly) {
     EXPECT_EQ(n, caso.primero);
     EXPECT_EQ(x.simple(), caso.despues);
     std::string avisos;
-    for (int k = 0; k < caso.avisos; ++k) avisos += no_valido;
+    for (int k = 0; k < caso.avisos; ++k)
+      avisos += no_valido;
     EXPECT_EQ(r.errores, avisos);
   }
 }
