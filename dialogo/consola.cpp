@@ -57,14 +57,14 @@ Consola::Consola(Fuente& entrada, Destino& salida, Destino& errores)
       salida_(salida),
       errores_(errores),
       terminal_(salida.es_terminal()),
-      entrada_(tam_entrada),
-      pendiente_(tam_salida) {}
+      entrada_(new char[tam_entrada]),
+      pendiente_(new char[tam_salida]) {}
 
 void Consola::escribe_por_partes(std::string_view texto) {
   while (!texto.empty()) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(texto.size(), tam_salida - usados_);
-    std::memcpy(pendiente_.data() + usados_, texto.data(), k);
+    std::memcpy(pendiente_.get() + usados_, texto.data(), k);
     usados_ += k;
     texto.remove_prefix(k);
   }
@@ -74,7 +74,7 @@ void Consola::escribe_espacios_por_partes(std::size_t n) {
   while (n > 0) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(n, tam_salida - usados_);
-    std::memset(pendiente_.data() + usados_, ' ', k);
+    std::memset(pendiente_.get() + usados_, ' ', k);
     usados_ += k;
     n -= k;
   }
@@ -85,7 +85,7 @@ void Consola::vacia() {
   const std::size_t n = usados_;
   usados_ = 0;
   if (salida_rota_) return;
-  if (!salida_.escribe(pendiente_.data(), n)) {
+  if (!salida_.escribe(pendiente_.get(), n)) {
     salida_rota_ = true;
     static_cast<void>(
         errores_.escribe(mensajes::error_escritura.data(), mensajes::error_escritura.size()));
@@ -100,12 +100,12 @@ void Consola::error(std::string_view texto) {
 
 void Consola::rellena() {
   if (pos_ > 0) {
-    std::memmove(entrada_.data(), entrada_.data() + pos_, fin_ - pos_);
+    std::memmove(entrada_.get(), entrada_.get() + pos_, fin_ - pos_);
     fin_ -= pos_;
     pos_ = 0;
   }
   vacia();
-  const std::size_t n = fuente_.lee(entrada_.data() + fin_, entrada_.size() - fin_);
+  const std::size_t n = fuente_.lee(entrada_.get() + fin_, tam_entrada - fin_);
   if (n == 0) {
     agotada_ = true;
   } else {
@@ -148,12 +148,6 @@ void limpia() {
   c.escribe(mensajes::borra_pantalla);
 }
 
-void muestra(std::string_view texto, int relleno) {
-  detalle::Consola& c = detalle::consola();
-  c.escribe(texto);
-  c.escribe_espacios(relleno);
-}
-
 namespace {
 // Writes `texto` with `valor` in place of `marca`.
 void muestra_sustituyendo(std::string_view texto, int relleno, std::string_view marca,
@@ -171,10 +165,13 @@ void muestra_sustituyendo(std::string_view texto, int relleno, std::string_view 
 }
 }  // namespace
 
-void detalle::muestra_con_valor(std::string_view texto, int relleno, double x) {
-  char cifras[max_fijo];
-  const std::size_t n = escribe_fijo(x, cifras);
-  muestra_sustituyendo(texto, relleno, "%f", std::string_view(cifras, n));
+void detalle::muestra_con_valor(std::string_view antes, std::string_view despues, int relleno,
+                                double x) {
+  Consola& c = consola();
+  c.escribe(antes);
+  c.agrega(escribe_fijo(x, c.reserva(max_fijo)));
+  c.escribe(despues);
+  c.escribe_espacios(relleno);
 }
 
 void muestra_valor(std::string_view texto, int relleno, std::int16_t n) {

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "flujo.h"
 
@@ -18,7 +18,7 @@ class Consola {
   // Appends to standard output's buffer; writes it out when full.
   void escribe(std::string_view texto) {
     if (texto.size() <= tam_salida - usados_) {
-      std::memcpy(pendiente_.data() + usados_, texto.data(), texto.size());
+      std::memcpy(pendiente_.get() + usados_, texto.data(), texto.size());
       usados_ += texto.size();
     } else {
       escribe_por_partes(texto);
@@ -27,12 +27,20 @@ class Consola {
   void escribe_espacios(int n) {
     const std::size_t k = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (k <= tam_salida - usados_) {
-      std::memset(pendiente_.data() + usados_, ' ', k);
+      std::memset(pendiente_.get() + usados_, ' ', k);
       usados_ += k;
     } else {
       escribe_espacios_por_partes(k);
     }
   }
+  // Room for `n` more bytes (at most the buffer's size) in standard output's
+  // buffer, writing it out first if needed; `agrega` counts those then
+  // written there.
+  [[nodiscard]] char* reserva(std::size_t n) {
+    if (n > tam_salida - usados_) vacia();
+    return pendiente_.get() + usados_;
+  }
+  void agrega(std::size_t n) { usados_ += n; }
   // Writes out standard output's buffer. On a refused write reports it on the
   // error stream and does not return (status 1); later output is dropped.
   void vacia();
@@ -67,11 +75,13 @@ class Consola {
   Destino& salida_;
   Destino& errores_;
   bool terminal_;
-  std::vector<char> entrada_;
+  // Left uninitialised: zeroing them would touch every page at start-up,
+  // which costs more than a short session.
+  std::unique_ptr<char[]> entrada_;
   std::size_t pos_ = 0;
   std::size_t fin_ = 0;
   bool agotada_ = false;
-  std::vector<char> pendiente_;
+  std::unique_ptr<char[]> pendiente_;
   std::size_t usados_ = 0;
   bool salida_rota_ = false;
 };

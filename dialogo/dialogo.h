@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "consola.h"
 #include "evaluacion.h"
 #include "flujo.h"
 
@@ -17,7 +18,7 @@ namespace dialogo {
 void limpia();
 
 // Writes `texto` followed by `relleno` spaces.
-void muestra(std::string_view texto, int relleno);
+inline void muestra(std::string_view texto, int relleno);
 
 // Makes everything written so far visible if it has to wait for input, skips
 // white space, reads the longest prefix that forms a decimal number and stores
@@ -46,13 +47,29 @@ void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 inline constexpr std::size_t max_fijo = 320;
 [[nodiscard]] std::size_t escribe_fijo(double x, char* destino);
 
-namespace detalle {
-void muestra_con_valor(std::string_view texto, int relleno, double x);
+// Inline, so that a text's length, its pad and the place of its "%f" are
+// known where it is written: a batch of answers spends most of its time here.
+inline void muestra(std::string_view texto, int relleno) {
+  detalle::Consola& c = detalle::consola();
+  c.escribe(texto);
+  c.escribe_espacios(relleno);
 }
+
+namespace detalle {
+// Writes `antes`, `x` as escribe_fijo writes it, `despues` and `relleno`
+// spaces.
+void muestra_con_valor(std::string_view antes, std::string_view despues, int relleno, double x);
+}  // namespace detalle
 
 template <class F>
 void muestra_valor(std::string_view texto, int relleno, const F& formula) {
-  detalle::muestra_con_valor(texto, relleno, en_binario64(formula));
+  const double x = en_binario64(formula);
+  const std::size_t donde = texto.find("%f");
+  if (donde == std::string_view::npos) {
+    muestra(texto, relleno);
+  } else {
+    detalle::muestra_con_valor(texto.substr(0, donde), texto.substr(donde + 2), relleno, x);
+  }
 }
 
 }  // namespace dialogo

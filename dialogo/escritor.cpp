@@ -53,16 +53,29 @@ std::size_t escribe_fijo(double x, char* destino) {
     return static_cast<std::size_t>(r.ptr - destino);
   }
   const std::uint64_t q = millonesimas(a);
+  std::uint64_t entero = q / 1000000;
+  auto fraccion = static_cast<std::uint32_t>(q % 1000000);
+  std::size_t cifras = 1;
+  for (std::uint64_t resto = entero / 10; resto != 0; resto /= 10)
+    ++cifras;
   char* p = destino;
   if (x < 0) *p++ = '-';
-  p = std::to_chars(p, destino + max_fijo, q / 1000000).ptr;
-  *p++ = '.';
-  std::uint32_t fraccion = static_cast<std::uint32_t>(q % 1000000);
-  for (int i = 5; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + fraccion % 10);
-    fraccion /= 10;
+  char* const punto = p + cifras;
+  // Right to left, two digits at a time.
+  static constexpr char pares[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (char* d = punto + 5; d > punto; d -= 2, fraccion /= 100)
+    std::memcpy(d, pares + std::size_t{2} * (fraccion % 100), 2);
+  *punto = '.';
+  char* d = punto;
+  for (; entero >= 10; entero /= 100) {
+    d -= 2;
+    std::memcpy(d, pares + 2 * (entero % 100), 2);
   }
-  return static_cast<std::size_t>(p + 6 - destino);
+  if (d > p) *--d = static_cast<char>('0' + entero);
+  return static_cast<std::size_t>(punto + 7 - destino);
 }
 
 }  // namespace dialogo

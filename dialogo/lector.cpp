@@ -79,7 +79,10 @@ class Mantisa {
 
  private:
   static constexpr std::size_t max_cifras = 200;
-  char cifras_[max_cifras] = {};
+  // Only the first n_ are ever read; zeroing the rest for every number read
+  // would cost more than reading it.
+  // cppcheck-suppress uninitMemberVarPrivate
+  char cifras_[max_cifras];
   std::size_t n_ = 0;
   bool resto_ = false;
   long long exp10_ = 0;

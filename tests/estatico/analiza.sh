@@ -25,9 +25,11 @@ case $herramienta in
       -I dialogo -I barraje -I aterrizaje -I aislamiento "${archivos[@]}"
     ;;
   clang-tidy)
-    # One process per file, as many at once as there are cores.
+    # One process per file, as many at once as there are cores. The
+    # compiler's link-time optimisation flags mean nothing to clang.
     printf '%s\n' "${archivos[@]}" |
-      xargs -P "$(nproc)" -n 1 clang-tidy -p "$construccion" --quiet 2>&1 |
+      xargs -P "$(nproc)" -n 1 clang-tidy -p "$construccion" --quiet \
+        --extra-arg=-Wno-ignored-optimization-argument 2>&1 |
       grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' |
       tee "$construccion/clang-tidy.log"
     ! grep -q -E '(warning|error):' "$construccion/clang-tidy.log"

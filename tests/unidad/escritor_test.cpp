@@ -106,6 +106,28 @@ TEST(MuestraValor, VariableAsStoredExpressionAsBinary64) {
   EXPECT_EQ(r.salida, "100000.001490 0.100000");
 }
 
+// A value near the end of the output buffer: whatever room is left, the bytes
+// come out whole and in order, a value's digits never split or overwritten.
+TEST(MuestraValor, AcrossTheEndOfTheOutputBuffer) {
+  const std::size_t buffer = 65536;
+  for (std::size_t ocupados = buffer - 340; ocupados <= buffer; ++ocupados) {
+    dialogo::Real x;
+    const Resultado r = corre("", [&] {
+      dialogo::muestra("", static_cast<int>(ocupados));
+      x = -1234.5;
+      dialogo::muestra_valor("\nF = %f [kg]", 3, x);
+      // Exact in binary64, and over 280 digits long.
+      dialogo::muestra_valor(" %f", 0, x * 0x1p900);
+    });
+    std::vector<char> grande(400);
+    std::snprintf(grande.data(), grande.size(), " %f", -1234.5 * 0x1p900);
+    const std::string esperado =
+        std::string(ocupados, ' ') + "\nF = -1234.500000 [kg]   " + grande.data();
+    ASSERT_EQ(r.salida.size(), esperado.size()) << ocupados;
+    ASSERT_EQ(r.salida.substr(ocupados - 1), esperado.substr(ocupados - 1)) << ocupados;
+  }
+}
+
 TEST(Muestra, WritesTextThenPad) {
   const Resultado r = corre("", [] {
     dialogo::muestra("\n\nOpción :", 1);
