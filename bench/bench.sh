@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# Measures the three programs: start-up on the shortest session against a
+# minimal program writing the same bytes, a batch of generated answers piped
+# in (time, memory, growth with the number of calculations, against cat of the
+# same output), and the read and write system calls of that batch.
+#
+#   bench/bench.sh [BIN_DIR]        (default build/bin)
+#
+# Environment: BENCH_CALCULOS (default 100000) sets the size of the large
+# batch, the small one being a tenth of it; BENCH_PROGRAMAS (default all
+# three) the programs to measure.
+#
+# Uses hyperfine where present (medians of many runs); otherwise bash's own
+# clock. /usr/bin/time gives the peak memory and strace the system calls;
+# whatever is missing is named with its package and its figures left out.
+# Installs nothing.
+set -euo pipefail
+
+aqui=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+raiz=$(dirname "$aqui")
+
+bin=${1:-build/bin}
+if [[ ! -d $bin && $bin != /* && -d $raiz/$bin ]]; then bin=$raiz/$bin; fi
+if [[ ! -d $bin ]]; then
+  echo "bench: no existe el directorio de programas '$bin'" >&2
+  exit 2
+fi
+bin=$(cd "$bin" && pwd)
+
+calculos=${BENCH_CALCULOS:-100000}
+[[ $calculos =~ ^[0-9]+$ && $calculos -ge 10 ]] || {
+  echo "bench: BENCH_CALCULOS debe ser un entero de 10 o más" >&2
+  exit 2
+}
+pocos=$((calculos / 10))
+programas=${BENCH_PROGRAMAS:-"barraje aterrizaje aislamiento"}
+
+# The output buffer of the dialogue module (dialogo/consola.cpp).
+buffer_salida=65536
+buffer_entrada=65536
+
+# --- Tools -----------------------------------------------------------------
+
+falta() { echo "bench: falta $1 (paquete Debian: $2); $3" >&2; }
+
+command -v g++ >/dev/null || {
+  falta g++ g++ "hace falta para el programa mínimo"
+  exit 2
+}
+hay_hyperfine=0
+if command -v hyperfine >/dev/null; then
+  hay_hyperfine=1
+else
+  falta hyperfine hyperfine "se mide con el reloj de bash (menos preciso)"
+fi
+hay_time=0
+if [[ -x /usr/bin/time ]]; then
+  hay_time=1
+else
+  falta /usr/bin/time time "no se mide la memoria máxima"
+fi
+hay_strace=0
+if command -v strace >/dev/null && strace -f -c -o /dev/null true 2>/dev/null; then
+  hay_strace=1
+else
+  falta "strace (o permiso de ptrace)" strace "no se cuentan las llamadas al sistema"
+fi
+for p in $programas; do
+  [[ -x $bin/$p ]] || {
+    echo "bench: no existe el programa $bin/$p" >&2
+    exit 2
+  }
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/bench.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+g++ -O2 -o "$tmp/minimo" "$aqui/minimo.cpp"
+
+# --- Measuring -------------------------------------------------------------
+
+# mide RUNS WARMUP INPUT COMMAND...: runs COMMAND with INPUT on standard
+# input and standard output to /dev/null; sets `mediana` (wall seconds,
+# median) and `usuario` (user seconds, mean).
+mide() {
+  local runs=$1 warmup=$2 entrada=$3
+  shift 3
+  if ((hay_hyperfine)); then
+    local orden="exec" arg
+    for arg in "$@"; do orden+=" $(printf '%q' "$arg")"; done
+    orden+=" < $(printf '%q' "$entrada")"
+    if ! hyperfine --runs "$runs" --warmup "$warmup" --style none \
+      --export-csv "$tmp/mide.csv" "$orden" >"$tmp/hyperfine.log" 2>&1; then
+      cat "$tmp/hyperfine.log" >&2
+      exit 1
+    fi
+    # command,mean,stddev,median,user,system,min,max
+    IFS=, read -r mediana usuario < <(awk -F, 'NR == 2 { print $4 "," $5 }' "$tmp/mide.csv")
+  else
+    local r t0 t1 usr
+    : >"$tmp/paredes"
+    : >"$tmp/usuarios"
+    for ((r = 0; r < warmup; r++)); do "$@" <"$entrada" >/dev/null; done
+    for ((r = 0; r < runs; r++)); do
+      t0=$EPOCHREALTIME
+      usr=$({
+        TIMEFORMAT=%3U
+        time "$@" <"$entrada" >/dev/null 2>/dev/null
+      } 2>&1)
+      t1=$EPOCHREALTIME
+      echo "$((10#${t1/./} - 10#${t0/./}))" >>"$tmp/paredes"
+      echo "$usr" >>"$tmp/usuarios"
+    done
+    mediana=$(sort -n "$tmp/paredes" | awk '{ v[NR] = $1 } END {
+      m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+      printf "%.6f", m / 1e6 }')
+    usuario=$(awk '{ s += $1 } END { printf "%.6f", s / NR }' "$tmp/usuarios")
+  fi
+}
+
+# mide_directo RUNS WARMUP COMMAND...: as mide with /dev/null on standard
+# input, and with hyperfine the command is started without a shell.
+mide_directo() {
+  local runs=$1 warmup=$2
+  shift 2
+  if ((hay_hyperfine)); then
+    if ! hyperfine -N --runs "$runs" --warmup "$warmup" --style none \
+      --export-csv "$tmp/mide.csv" "$(printf '%q ' "$@")" >"$tmp/hyperfine.log" 2>&1; then
+      cat "$tmp/hyperfine.log" >&2
+      exit 1
+    fi
+    IFS=, read -r mediana usuario < <(awk -F, 'NR == 2 { print $4 "," $5 }' "$tmp/mide.csv")
+  else
+    mide "$runs" "$warmup" /dev/null "$@"
+  fi
+}
+
+# memoria INPUT COMMAND...: peak resident memory in KiB, or "n/d".
+memoria() {
+  local entrada=$1
+  shift
+  if ((hay_time)); then
+    /usr/bin/time -f %M -o "$tmp/time.txt" "$@" <"$entrada" >/dev/null
+    cat "$tmp/time.txt"
+  else
+    echo n/d
+  fi
+}
+
+# llamadas INPUT COMMAND...: prints "reads writes" of one run.
+llamadas() {
+  local entrada=$1
+  shift
+  strace -f -c -e trace=read,write -o "$tmp/strace.txt" "$@" <"$entrada" >/dev/null
+  awk '$NF == "read" { r = $4 } $NF == "write" { w = $4 }
+       END { print (r == "" ? 0 : r), (w == "" ? 0 : w) }' "$tmp/strace.txt"
+}
+
+ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
+cociente() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+veredicto() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "cumple" : "NO cumple") }'; }
+
+echo "Programas de $bin; lotes de $calculos y $pocos cálculos."
+if ((hay_hyperfine)); then echo "Tiempos: hyperfine (mediana)."; else echo "Tiempos: reloj de bash (mediana)."; fi
+fallos=0
+
+for p in $programas; do
+  prog=$bin/$p
+  echo
+  echo "== $p"
+
+  # 1. Start-up: the first screen, then the end of input; for barraje and
+  # aterrizaje the same bytes as the menu and the exit choice. Standard input
+  # is /dev/null, so hyperfine runs the commands without a shell (-N) and no
+  # correction for the shell's own start, as large as the figures, is needed.
+  "$prog" </dev/null >"$tmp/corta.salida"
+  "$tmp/minimo" "$tmp/corta.salida" >"$tmp/minimo.salida"
+  cmp -s "$tmp/corta.salida" "$tmp/minimo.salida" || {
+    echo "bench: el programa mínimo no escribe los mismos bytes" >&2
+    exit 1
+  }
+  # Five rounds, alternating, so that a slow spell of the machine falls on
+  # both; the median of each program's five medians.
+  : >"$tmp/arranques"
+  : >"$tmp/arranques_minimo"
+  for ((ronda = 0; ronda < 5; ronda++)); do
+    mide_directo 400 40 "$prog"
+    echo "$mediana" >>"$tmp/arranques"
+    mide_directo 400 40 "$tmp/minimo" "$tmp/corta.salida"
+    echo "$mediana" >>"$tmp/arranques_minimo"
+  done
+  arranque=$(sort -g "$tmp/arranques" | sed -n 3p)
+  arranque_minimo=$(sort -g "$tmp/arranques_minimo" | sed -n 3p)
+  razon=$(cociente "$arranque" "$arranque_minimo")
+  v=$(veredicto "$razon" 1.5)
+  [[ $v == cumple ]] || fallos=$((fallos + 1))
+  echo "1. Arranque ($(wc -c <"$tmp/corta.salida") bytes de salida)"
+  echo "   $p: $(ms "$arranque")   programa mínimo: $(ms "$arranque_minimo")   razón: $razon (meta <= 1.5: $v)"
+
+  # 2. Batch: the small and the large answer file.
+  echo "2. Lote (salida a /dev/null)"
+  for n in "$pocos" "$calculos"; do
+    bash "$aqui/genera.sh" "$p" "$n" >"$tmp/lote.entrada"
+    runs=$((n >= 100000 ? 10 : 20))
+    mide "$runs" 2 "$tmp/lote.entrada" "$prog"
+    pared=$mediana
+    usr=$usuario
+    kib=$(memoria "$tmp/lote.entrada" "$prog")
+    por_calculo=$(awk -v s="$pared" -v n="$n" 'BEGIN { printf "%.3f µs", s / n * 1e6 }')
+    printf '   %7d cálculos: %s pared, %s usuario, %s KiB máx., %s por cálculo\n' \
+      "$n" "$(ms "$pared")" "$(ms "$usr")" "$kib" "$por_calculo"
+    if [[ $n == "$pocos" ]]; then
+      pared_pocos=$pared
+    else
+      pared_lote=$pared
+      kib_lote=$kib
+    fi
+  done
+  echo "   crecimiento: $(cociente "$pared_lote" "$pared_pocos")× el tiempo por 10× los cálculos"
+  # The large batch's output, replayed by cat.
+  "$prog" <"$tmp/lote.entrada" >"$tmp/lote.salida"
+  bytes=$(wc -c <"$tmp/lote.salida")
+  mide 10 2 /dev/null cat "$tmp/lote.salida"
+  pared_cat=$mediana
+  rm -f "$tmp/lote.salida"
+  limite=$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print 3 * (c + a) }')
+  v=$(veredicto "$pared_lote" "$limite")
+  [[ $v == cumple ]] || fallos=$((fallos + 1))
+  echo "   cat de los $bytes bytes de salida: $(ms "$pared_cat"); lote / (cat + arranque) = $(cociente "$pared_lote" "$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print c + a }')") (meta <= 3: $v)"
+  if [[ $kib_lote != n/d ]]; then
+    v=$(veredicto "$kib_lote" 8192)
+    [[ $v == cumple ]] || fallos=$((fallos + 1))
+    echo "   memoria máxima: $kib_lote KiB (meta < 8192 KiB: $v)"
+  fi
+
+  # 3. System calls of the large batch.
+  echo "3. Llamadas al sistema ($calculos cálculos)"
+  if ((hay_strace)); then
+    read -r lecturas escrituras < <(llamadas "$tmp/lote.entrada" "$prog")
+    entrada_bytes=$(wc -c <"$tmp/lote.entrada")
+    cota=$((bytes / 1024 + 10))
+    v=$(veredicto "$escrituras" "$cota")
+    [[ $v == cumple ]] || fallos=$((fallos + 1))
+    echo "   write: $escrituras   salida / $buffer_salida = $(cociente "$bytes" "$buffer_salida")   cota salida / 1024 + 10 = $cota ($v)"
+    echo "   read:  $lecturas   entrada ($entrada_bytes bytes) / $buffer_entrada = $(cociente "$entrada_bytes" "$buffer_entrada") (más las lecturas del cargador dinámico)"
+  else
+    echo "   sin strace: no medido"
+  fi
+done
+
+echo
+if ((fallos == 0)); then
+  echo "Todas las metas se cumplen."
+else
+  echo "Metas no cumplidas: $fallos."
+fi
