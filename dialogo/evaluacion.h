@@ -52,7 +52,11 @@ class Real {
 
   // Reads the variable into a formula: a subnormal value faults "Denormal".
   [[nodiscard]] Extendido valor() const {
-    if (std::fpclassify(v_) == FP_SUBNORMAL) falla(Fallo::denormal);
+    // Subnormal: nonzero and below the least normal magnitude. Two
+    // comparisons, where the classification costs a dozen instructions on
+    // every read of every variable.
+    const float a = std::fabs(v_);
+    if (a < std::numeric_limits<float>::min() && a != 0.0f) falla(Fallo::denormal);
     return v_;
   }
   // The stored value, without the read check (for tests).

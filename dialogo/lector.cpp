@@ -21,8 +21,9 @@ namespace {
 
 using detalle::Consola;
 
+// Space, or one of \t \n \v \f \r, which are contiguous.
 bool es_blanco(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  return c == ' ' || (c >= '\t' && c <= '\r');
 }
 bool es_cifra(int c) {
   return c >= '0' && c <= '9';
@@ -61,8 +62,14 @@ class Mantisa {
       if (!entera) --exp10_;
       return;
     }
-    if (n_ < max_cifras) {
-      cifras_[n_++] = static_cast<char>(cifra);
+    // The first digits go into a whole number rather than into characters:
+    // a character store may alias the input buffer's indices, which the
+    // scanning loop would then reload at every digit.
+    if (n_ < max_cabeza) {
+      cabeza_ = cabeza_ * 10 + static_cast<std::uint64_t>(cifra - '0');
+      ++n_;
+    } else if (n_ < max_cifras) {
+      cola_[n_++ - max_cabeza] = static_cast<char>(cifra);
     } else if (cifra != '0') {
       resto_ = true;
     }
@@ -79,10 +86,13 @@ class Mantisa {
 
  private:
   static constexpr std::size_t max_cifras = 200;
-  // Only the first n_ are ever read; zeroing the rest for every number read
-  // would cost more than reading it.
+  // 19 digits always fit in 64 bits.
+  static constexpr std::size_t max_cabeza = 19;
+  std::uint64_t cabeza_ = 0;
+  // Only the first n_ - max_cabeza are ever read; zeroing the rest for every
+  // number read would cost more than reading it.
   // cppcheck-suppress uninitMemberVarPrivate
-  char cifras_[max_cifras];
+  char cola_[max_cifras - max_cabeza];
   std::size_t n_ = 0;
   bool resto_ = false;
   long long exp10_ = 0;
@@ -95,16 +105,14 @@ class Mantisa {
     if (!resto_ && n_ <= 7 && e >= -10 && e <= 10) {
       static constexpr float potencias[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                             1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-      std::uint32_t d = 0;
-      for (std::size_t i = 0; i < n_; ++i)
-        d = d * 10 + static_cast<std::uint32_t>(cifras_[i] - '0');
-      const float f = static_cast<float>(d);
+      const auto f = static_cast<float>(cabeza_);
       return e < 0 ? f / potencias[-e] : f * potencias[e];
     }
     char texto[max_cifras + 32];
-    std::size_t k = 0;
-    for (; k < n_; ++k)
-      texto[k] = cifras_[k];
+    // The head's first digit is not zero, so it writes all its digits.
+    std::size_t k = static_cast<std::size_t>(std::to_chars(texto, texto + max_cabeza, cabeza_).ptr - texto);
+    for (std::size_t i = 0; k < n_; ++i)
+      texto[k++] = cola_[i];
     long long exponente = e;
     if (resto_) {
       texto[k++] = '1';

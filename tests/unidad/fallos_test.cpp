@@ -2,6 +2,8 @@
 // wins when several could.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "sesion.h"
@@ -54,6 +56,36 @@ TEST_F(Fallos, SubnormalIsStoredAndFaultsOnlyWhenRead) {
   espera(evalua([&] { static_cast<void>(dialogo::mayor_que(sub, 20.0f)); }), "Denormal");
   espera(evalua([&] { dialogo::muestra_valor("valor %f", 0, sub); }), "Denormal");
   espera(evalua([&] { x = dialogo::raiz(sub); }), "Denormal");
+}
+
+// Reading a variable faults exactly on the subnormals, of either sign: not on
+// the least normal magnitude, nor on a zero of either sign.
+TEST(Denormal, OnlySubnormalsFaultWhenRead) {
+  const float min = std::numeric_limits<float>::min();
+  const struct {
+    float valor;
+    bool falla;
+  } casos[] = {
+      {min, false},
+      {-min, false},
+      {std::nextafter(min, 0.0f), true},
+      {-std::nextafter(min, 0.0f), true},
+      {std::numeric_limits<float>::denorm_min(), true},
+      {-std::numeric_limits<float>::denorm_min(), true},
+      {0.0f, false},
+      {-0.0f, false},
+      {std::numeric_limits<float>::max(), false},
+  };
+  for (const auto& caso : casos) {
+    Real v;
+    Real copia;
+    const Resultado r = corre("", [&] {
+      v.guarda_simple(caso.valor);
+      copia = v;
+    });
+    EXPECT_EQ(r.estado, caso.falla ? 1 : 0) << caso.valor;
+    EXPECT_EQ(r.errores, caso.falla ? fallo("Denormal") : "") << caso.valor;
+  }
 }
 
 // Underflow is no fault: a result too small for single precision is stored
