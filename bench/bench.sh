@@ -197,32 +197,43 @@ for p in $programas; do
   echo "1. Arranque ($(wc -c <"$tmp/corta.salida") bytes de salida)"
   echo "   $p: $(ms "$arranque")   programa mínimo: $(ms "$arranque_minimo")   razón: $razon (meta <= 1.5: $v)"
 
-  # 2. Batch: the small and the large answer file.
+  # 2. Batch: the small and the large answer file, and cat of the large
+  # one's output. Five rounds, alternating the three, so that a slow spell
+  # of the machine falls on all of them; the median of each one's medians.
   echo "2. Lote (salida a /dev/null)"
+  bash "$aqui/genera.sh" "$p" "$pocos" >"$tmp/pocos.entrada"
+  bash "$aqui/genera.sh" "$p" "$calculos" >"$tmp/lote.entrada"
+  "$prog" <"$tmp/lote.entrada" >"$tmp/lote.salida"
+  bytes=$(wc -c <"$tmp/lote.salida")
+  for f in pocos pocos_usr lote lote_usr cat; do : >"$tmp/rondas.$f"; done
+  for ((ronda = 0; ronda < 5; ronda++)); do
+    mide 10 1 "$tmp/pocos.entrada" "$prog"
+    echo "$mediana" >>"$tmp/rondas.pocos"
+    echo "$usuario" >>"$tmp/rondas.pocos_usr"
+    mide 4 1 "$tmp/lote.entrada" "$prog"
+    echo "$mediana" >>"$tmp/rondas.lote"
+    echo "$usuario" >>"$tmp/rondas.lote_usr"
+    mide 4 1 /dev/null cat "$tmp/lote.salida"
+    echo "$mediana" >>"$tmp/rondas.cat"
+  done
+  rm -f "$tmp/lote.salida"
+  mediana_de() { sort -g "$tmp/rondas.$1" | sed -n 3p; }
+  pared_pocos=$(mediana_de pocos)
+  pared_lote=$(mediana_de lote)
+  pared_cat=$(mediana_de cat)
+  kib_pocos=$(memoria "$tmp/pocos.entrada" "$prog")
+  kib_lote=$(memoria "$tmp/lote.entrada" "$prog")
   for n in "$pocos" "$calculos"; do
-    bash "$aqui/genera.sh" "$p" "$n" >"$tmp/lote.entrada"
-    runs=$((n >= 100000 ? 10 : 20))
-    mide "$runs" 2 "$tmp/lote.entrada" "$prog"
-    pared=$mediana
-    usr=$usuario
-    kib=$(memoria "$tmp/lote.entrada" "$prog")
+    if [[ $n == "$pocos" ]]; then
+      pared=$pared_pocos usr=$(mediana_de pocos_usr) kib=$kib_pocos
+    else
+      pared=$pared_lote usr=$(mediana_de lote_usr) kib=$kib_lote
+    fi
     por_calculo=$(awk -v s="$pared" -v n="$n" 'BEGIN { printf "%.3f µs", s / n * 1e6 }')
     printf '   %7d cálculos: %s pared, %s usuario, %s KiB máx., %s por cálculo\n' \
       "$n" "$(ms "$pared")" "$(ms "$usr")" "$kib" "$por_calculo"
-    if [[ $n == "$pocos" ]]; then
-      pared_pocos=$pared
-    else
-      pared_lote=$pared
-      kib_lote=$kib
-    fi
   done
   echo "   crecimiento: $(cociente "$pared_lote" "$pared_pocos")× el tiempo por 10× los cálculos"
-  # The large batch's output, replayed by cat.
-  "$prog" <"$tmp/lote.entrada" >"$tmp/lote.salida"
-  bytes=$(wc -c <"$tmp/lote.salida")
-  mide 10 2 /dev/null cat "$tmp/lote.salida"
-  pared_cat=$mediana
-  rm -f "$tmp/lote.salida"
   limite=$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print 3 * (c + a) }')
   v=$(veredicto "$pared_lote" "$limite")
   [[ $v == cumple ]] || fallos=$((fallos + 1))
