@@ -198,7 +198,7 @@ for p in $programas; do
   echo "   $p: $(ms "$arranque")   programa mínimo: $(ms "$arranque_minimo")   razón: $razon (meta <= 1.5: $v)"
 
   # 2. Batch: the small and the large answer file, and cat of the large
-  # one's output. Five rounds, alternating the three, so that a slow spell
+  # one's output. Nine rounds, alternating the three, so that a slow spell
   # of the machine falls on all of them; the median of each one's medians.
   echo "2. Lote (salida a /dev/null)"
   bash "$aqui/genera.sh" "$p" "$pocos" >"$tmp/pocos.entrada"
@@ -206,7 +206,7 @@ for p in $programas; do
   "$prog" <"$tmp/lote.entrada" >"$tmp/lote.salida"
   bytes=$(wc -c <"$tmp/lote.salida")
   for f in pocos pocos_usr lote lote_usr cat; do : >"$tmp/rondas.$f"; done
-  for ((ronda = 0; ronda < 5; ronda++)); do
+  for ((ronda = 0; ronda < 9; ronda++)); do
     mide 10 1 "$tmp/pocos.entrada" "$prog"
     echo "$mediana" >>"$tmp/rondas.pocos"
     echo "$usuario" >>"$tmp/rondas.pocos_usr"
@@ -217,7 +217,7 @@ for p in $programas; do
     echo "$mediana" >>"$tmp/rondas.cat"
   done
   rm -f "$tmp/lote.salida"
-  mediana_de() { sort -g "$tmp/rondas.$1" | sed -n 3p; }
+  mediana_de() { sort -g "$tmp/rondas.$1" | sed -n 5p; }
   pared_pocos=$(mediana_de pocos)
   pared_lote=$(mediana_de lote)
   pared_cat=$(mediana_de cat)
