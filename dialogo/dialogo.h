@@ -47,8 +47,8 @@ void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 inline constexpr std::size_t max_fijo = 320;
 [[nodiscard]] std::size_t escribe_fijo(double x, char* destino);
 
-// Inline, so that a text's length, its pad and the place of its "%f" are
-// known where it is written: a batch of answers spends most of its time here.
+// Inline, so that a text's length and its pad are known where it is
+// written: a batch of answers spends most of its time here.
 inline void muestra(std::string_view texto, int relleno) {
   detalle::Consola& c = detalle::consola();
   c.escribe(texto);

@@ -62,9 +62,8 @@ class Mantisa {
       if (!entera) --exp10_;
       return;
     }
-    // The first digits go into a whole number rather than into characters:
-    // a character store may alias the input buffer's indices, which the
-    // scanning loop would then reload at every digit.
+    // The first digits are kept as a whole number, which the exact fast
+    // path below takes as it is, without a second pass over the digits.
     if (n_ < max_cabeza) {
       cabeza_ = cabeza_ * 10 + static_cast<std::uint64_t>(cifra - '0');
       ++n_;
@@ -110,7 +109,8 @@ class Mantisa {
     }
     char texto[max_cifras + 32];
     // The head's first digit is not zero, so it writes all its digits.
-    std::size_t k = static_cast<std::size_t>(std::to_chars(texto, texto + max_cabeza, cabeza_).ptr - texto);
+    std::size_t k =
+        static_cast<std::size_t>(std::to_chars(texto, texto + max_cabeza, cabeza_).ptr - texto);
     for (std::size_t i = 0; k < n_; ++i)
       texto[k++] = cola_[i];
     long long exponente = e;
