@@ -148,23 +148,6 @@ void limpia() {
   c.escribe(mensajes::borra_pantalla);
 }
 
-namespace {
-// Writes `texto` with `valor` in place of `marca`.
-void muestra_sustituyendo(std::string_view texto, int relleno, std::string_view marca,
-                          std::string_view valor) {
-  detalle::Consola& c = detalle::consola();
-  const std::size_t donde = texto.find(marca);
-  if (donde == std::string_view::npos) {
-    c.escribe(texto);
-  } else {
-    c.escribe(texto.substr(0, donde));
-    c.escribe(valor);
-    c.escribe(texto.substr(donde + marca.size()));
-  }
-  c.escribe_espacios(relleno);
-}
-}  // namespace
-
 void detalle::muestra_con_valor(std::string_view antes, std::string_view despues, int relleno,
                                 double x) {
   Consola& c = consola();
@@ -177,8 +160,15 @@ void detalle::muestra_con_valor(std::string_view antes, std::string_view despues
 void muestra_valor(std::string_view texto, int relleno, std::int16_t n) {
   char cifras[8];
   const auto r = std::to_chars(cifras, cifras + sizeof cifras, n);
-  muestra_sustituyendo(texto, relleno, "%d",
-                       std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
+  const std::string_view valor(cifras, static_cast<std::size_t>(r.ptr - cifras));
+  const std::size_t donde = texto.find("%d");
+  if (donde == std::string_view::npos) {
+    muestra(texto, relleno);
+    return;
+  }
+  muestra(texto.substr(0, donde), 0);
+  muestra(valor, 0);
+  muestra(texto.substr(donde + 2), relleno);
 }
 
 }  // namespace dialogo
