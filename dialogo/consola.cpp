@@ -116,7 +116,7 @@ void Consola::rellena() {
 }  // namespace detalle
 
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
-            Destino& errores) {
+            Destino& errores, Opciones /*opciones*/) {
   detalle::Consola c(entrada, salida, errores);
   detalle::actual = &c;
   int estado = 0;
@@ -134,11 +134,11 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   return estado;
 }
 
-int ejecuta_en_consola(const std::function<void()>& programa) {
+int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
   FuenteDescriptor entrada(STDIN_FILENO);
   DestinoDescriptor salida(STDOUT_FILENO);
   DestinoDescriptor errores(STDERR_FILENO);
-  return ejecuta(programa, entrada, salida, errores);
+  return ejecuta(programa, entrada, salida, errores, opciones);
 }
 
 void limpia() {

@@ -80,15 +80,24 @@ class DestinoMemoria final : public Destino {
   std::size_t limite_;
 };
 
+// How a session talks to the user, beyond the defaults.
+struct Opciones {
+  // When the input is not a terminal, write each token a read meets to
+  // standard output right after reading it, followed by a line break, as a
+  // terminal shows what is typed.
+  bool eco = false;
+};
+
 // Runs `programa` as one whole session over the given streams: everything it
 // writes reaches `salida` before this returns, also when the session ends by
 // end of input, a fault or a failed write. Returns the exit status: 0 when the
 // program returns or the input ends, 1 on a fault or a failed write.
 // Sessions do not nest.
 [[nodiscard]] int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
-                          Destino& errores);
+                          Destino& errores, Opciones opciones = {});
 
 // `ejecuta` over standard input, standard output and the error stream.
-[[nodiscard]] int ejecuta_en_consola(const std::function<void()>& programa);
+[[nodiscard]] int ejecuta_en_consola(const std::function<void()>& programa,
+                                     Opciones opciones = {});
 
 }  // namespace dialogo
