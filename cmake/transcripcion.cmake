@@ -14,9 +14,13 @@ function(transcripcion programa prefijo estado)
   if(TARGET ${programa}_sin_memoria)
     list(APPEND variantes ${programa}_sin_memoria)
   endif()
+  # A cross build runs its programs through the emulator; its arguments are
+  # handed over joined by "|", since a list would split the -D argument.
+  string(REPLACE ";" "|" emulador "${CMAKE_CROSSCOMPILING_EMULATOR}")
   foreach(variante IN LISTS variantes)
     add_test(NAME ${variante}.${nombre}
       COMMAND ${CMAKE_COMMAND}
+        "-DEMULADOR=${emulador}"
         -DPROGRAMA=$<TARGET_FILE:${variante}>
         -DPREFIJO=${prefijo}
         -DESTADO=${estado}

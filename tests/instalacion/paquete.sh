@@ -2,6 +2,9 @@
 # Builds the Debian package from the build and checks what it holds.
 #
 #   paquete.sh BUILD_DIR PROGRAM...
+#
+# ARQUITECTURA, when set, is the Debian architecture the package must be
+# for (a cross build's); by default the host's.
 set -uo pipefail
 construccion=$1
 shift
@@ -32,7 +35,7 @@ grep -qxF -- "./usr/share/doc/subestaciones/README.md" <<<"$contenido" ||
   { echo "FAIL: README not in the package"; fallos=$((fallos + 1)); }
 
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
-[ "$(dpkg-deb -f "$paquete" Architecture)" = "$(dpkg --print-architecture)" ] ||
+[ "$(dpkg-deb -f "$paquete" Architecture)" = "${ARQUITECTURA:-$(dpkg --print-architecture)}" ] ||
   { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
 # One dependency, the C library, at least as new as the newest of its symbol
 # versions any packaged program asks for; and no program may need a shared
