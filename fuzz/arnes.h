@@ -55,7 +55,8 @@ inline int sesion(const std::function<void()>& programa, const std::uint8_t* dat
   const std::size_t salto = std::min<std::size_t>(n, 2);
   const std::string_view entrada(reinterpret_cast<const char*>(datos) + salto, n - salto);
   const std::size_t trozo = (modo & 15) == 15 ? 65536 : 1 + (modo & 15);
-  const std::size_t limite = disco < 32 ? std::size_t{128} * disco : std::string::npos;
+  const std::size_t limite =
+      disco < 32 ? static_cast<std::size_t>(disco) * 128 : std::string::npos;
   std::string salida, errores;
   Fuente fuente(entrada, trozo, (modo & 16) != 0, (modo & 128) != 0);
   dialogo::DestinoMemoria destino(salida, limite, (modo & 64) != 0 ? 1 + (modo & 3) : 0);
