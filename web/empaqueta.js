@@ -1,0 +1,51 @@
+// Puts the page together as one file that needs nothing else: the template
+// with the terminal's style and code, the three programs and the page's own
+// code written into it.
+//
+//   node empaqueta.js SALIDA barraje=RUTA aterrizaje=RUTA aislamiento=RUTA
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const [salida, ...programas] = process.argv.slice(2);
+if (salida === undefined || programas.length === 0) {
+  console.error('uso: node empaqueta.js SALIDA PROGRAMA=RUTA...');
+  process.exit(2);
+}
+
+const aqui = __dirname;
+const xterm = path.join(aqui, 'node_modules', '@xterm', 'xterm');
+const partes = {
+  'xterm.css': path.join(xterm, 'css', 'xterm.css'),
+  'xterm.js': path.join(xterm, 'lib', 'xterm.js'),
+  'pagina.js': path.join(aqui, 'pagina.js'),
+};
+for (const par of programas) {
+  const [nombre, ruta] = par.split('=');
+  partes[nombre + '.js'] = ruta;
+}
+
+// Inside a script element only "</script" would end it early; the escaped
+// slash means the same in a string, a regular expression or a comment.
+function pieza(nombre) {
+  const texto = fs
+    .readFileSync(partes[nombre], 'utf8')
+    .replace(/\n\/\/# sourceMappingURL=.*\n?$/, '\n');
+  return nombre.endsWith('.js') ? texto.replace(/<\/script/gi, '<\\/script') : texto;
+}
+
+const faltan = [];
+const plantilla = fs.readFileSync(path.join(aqui, 'pagina.html'), 'utf8');
+const pagina = plantilla.replace(/\/\*@@([a-z.]+)@@\*\//g, (_, nombre) => {
+  if (!(nombre in partes)) {
+    faltan.push(nombre);
+    return '';
+  }
+  return pieza(nombre);
+});
+if (faltan.length > 0) {
+  console.error('empaqueta: falta ' + faltan.join(', '));
+  process.exit(1);
+}
+fs.writeFileSync(salida, pagina);
