@@ -51,7 +51,7 @@ bool termina_el_token(Consola& c) {
 // lone CR is white space, not the end of the line.
 void rechaza(Consola& c) {
   for (int ch = c.mira(0); ch >= 0 && !es_blanco(ch); ch = c.mira(0))
-    c.toma();
+    c.avanza();
   c.termina_token();
   c.avisa(mensajes::valor_no_valido);
   for (;;) {
@@ -153,17 +153,17 @@ bool escanea_real(Consola& c, float& x) {
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.toma();
+    c.avanza();
   }
   Mantisa m;
   bool alguna = false;
-  for (; es_cifra(ch = c.mira(0)); c.toma()) {
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
     alguna = true;
     m.agrega(ch, true);
   }
   if (ch == '.' && (alguna || es_cifra(c.mira(1)))) {
-    c.toma();
-    for (; es_cifra(ch = c.mira(0)); c.toma()) {
+    c.avanza();
+    for (; es_cifra(ch = c.mira(0)); c.avanza()) {
       alguna = true;
       m.agrega(ch, false);
     }
@@ -173,9 +173,9 @@ bool escanea_real(Consola& c, float& x) {
     const int signo = c.mira(1);
     const std::size_t salto = (signo == '+' || signo == '-') ? 2 : 1;
     if (es_cifra(c.mira(salto))) {
-      c.toma(salto);
+      c.avanza(salto);
       long long e = 0;
-      for (; es_cifra(ch = c.mira(0)); c.toma()) {
+      for (; es_cifra(ch = c.mira(0)); c.avanza()) {
         if (e < 1000000000) e = e * 10 + (ch - '0');
       }
       m.escala(signo == '-' ? -e : e);
@@ -191,11 +191,11 @@ bool escanea_entero(Consola& c, std::int16_t& n) {
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.toma();
+    c.avanza();
   }
   if (!es_cifra(c.mira(0))) return false;
   long valor = 0;
-  for (; es_cifra(ch = c.mira(0)); c.toma()) {
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
     if (valor <= 32768) valor = valor * 10 + (ch - '0');
   }
   if (negativo) valor = -valor;
