@@ -32,6 +32,16 @@ class Natural {
     return b;
   }
 
+  // The 64 bits from the highest set one down, of a value of 64 bits or more.
+  [[nodiscard]] std::uint64_t altos64() const {
+    const int debajo = bits() - 64;
+    const int k = debajo / 32;
+    const int s = debajo % 32;
+    const std::uint64_t dos = l_[k] | static_cast<std::uint64_t>(l_[k + 1]) << 32;
+    if (s == 0) return dos;
+    return dos >> s | static_cast<std::uint64_t>(l_[k + 2]) << (64 - s);
+  }
+
   [[nodiscard]] bool bit(int i) const {
     const int limbo = i / 32;
     return limbo < n_ && ((l_[limbo] >> (i % 32)) & 1) != 0;
@@ -218,9 +228,12 @@ float a_simple(std::string_view cifras, long long exponente) {
     b.multiplica_potencia5(-e);
   }
 
-  // Aligned to the same length, 1/2 < a/b < 2; then 27 steps of long
-  // division give q = floor(a/b x 2^26), 2^25 <= q < 2^27, and whether
-  // anything remains. Both stay below 2^852.
+  // Aligned to the same length, of 64 bits at least, 1/2 < a/b < 2 and
+  // q = floor(a/b x 2^26) has 26 or 27 bits. Its estimate from the leading
+  // bits, a's 64 and b's 32 rounded up, never overshoots, so that
+  // a x 2^26 - q x b stays natural, and falls short by less than 1.07: one
+  // step makes it up, and what remains then tells whether anything is left.
+  // All stay below 2^880.
   int escala2 = e - 26;  // value = (q + remainder) x 2^escala2
   const int la = a.bits();
   const int lb = b.bits();
@@ -231,14 +244,19 @@ float a_simple(std::string_view cifras, long long exponente) {
     a.desplaza_izquierda(lb - la);
     escala2 -= lb - la;
   }
-  std::uint32_t q = 0;
-  for (int paso = 0; paso < 27; ++paso) {
-    if (paso > 0) a.desplaza_izquierda(1);
-    q <<= 1;
-    if (a.compara(b) >= 0) {
-      a.resta(b);
-      q |= 1;
-    }
+  const int largo = la > lb ? la : lb;
+  if (largo < 64) {
+    a.desplaza_izquierda(64 - largo);
+    b.desplaza_izquierda(64 - largo);
+  }
+  auto q = static_cast<std::uint32_t>((a.altos64() >> 6) / ((b.altos64() >> 32) + 1));
+  Natural qb = b;
+  qb.multiplica(q);
+  a.desplaza_izquierda(26);
+  a.resta(qb);
+  if (a.compara(b) >= 0) {
+    a.resta(b);
+    ++q;
   }
   pegajoso = pegajoso || !a.es_cero();
 
