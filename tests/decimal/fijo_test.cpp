@@ -42,7 +42,7 @@ double de_bits(std::uint64_t b) {
 }
 
 // Written out here, so that they hold whatever the platform's library does.
-TEST(Fijo, PinnedResults) {
+TEST(FijoExacto, PinnedResults) {
   const std::string maximo =
       "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
       "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
@@ -81,7 +81,7 @@ TEST(Fijo, PinnedResults) {
 }
 
 // Any sign, significand and exponent, from the subnormals to the largest.
-TEST(Fijo, AgreesWithTheLibraryOnRandomDoubles) {
+TEST(FijoExacto, AgreesWithTheLibraryOnRandomDoubles) {
   std::mt19937_64 azar(20261224);
   for (int k = 0; k < 100000; ++k) {
     const std::uint64_t campo = azar() % 2047;
@@ -93,7 +93,7 @@ TEST(Fijo, AgreesWithTheLibraryOnRandomDoubles) {
 // The ties at the sixth decimal that binary64 can hold are the odd multiples
 // of 2^-7, up to 2^46; of every size, with the least and the greatest
 // significands among them.
-TEST(Fijo, ExactTiesGoToEven) {
+TEST(FijoExacto, ExactTiesGoToEven) {
   std::mt19937_64 azar(3);
   std::vector<double> valores;
   for (int largo = 1; largo <= 53; ++largo) {
@@ -111,7 +111,7 @@ TEST(Fijo, ExactTiesGoToEven) {
 
 // The top of the range, where the integer part has 309 digits, and every
 // power of two, whose digits run the whole way.
-TEST(Fijo, LargestDoublesAndPowersOfTwo) {
+TEST(FijoExacto, LargestDoublesAndPowersOfTwo) {
   const std::uint64_t mayor = 0x7fefffffffffffffu;
   for (std::uint64_t k = 0; k < 2000; ++k)
     compara_con_la_biblioteca(de_bits(mayor - k));
@@ -127,7 +127,7 @@ TEST(Fijo, LargestDoublesAndPowersOfTwo) {
 
 // The dialogue's writer keeps a faster road below 2^40 and hands larger values
 // over; on both sides of the border the two must write the same.
-TEST(Fijo, BorderWithTheDialoguesFastRange) {
+TEST(FijoExacto, BorderWithTheDialoguesFastRange) {
   std::vector<double> valores;
   double x = 0x1p40;
   for (int k = 0; k < 3000; ++k)
