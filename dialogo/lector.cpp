@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
-#include <system_error>
+#include <string_view>
 
 #include "consola.h"
+#include "decimal.h"
 #include "dialogo.h"
 #include "mensajes.h"
 
@@ -131,17 +131,9 @@ class Mantisa {
       texto[k++] = '1';
       --exponente;
     }
-    texto[k++] = 'e';
-    // Far beyond single precision either way, and short to write.
+    // Far beyond single precision either way.
     exponente = exponente > 100000 ? 100000 : exponente < -100000 ? -100000 : exponente;
-    char* fin = std::to_chars(texto + k, texto + sizeof texto - 1, exponente).ptr;
-    float x = 0.0f;
-    const auto r = std::from_chars(texto, fin, x);
-    if (r.ec == std::errc()) return x;
-    // Out of range either way: strtof gives the infinity, or the zero or
-    // subnormal, that the rounding makes of it.
-    *fin = '\0';
-    return std::strtof(texto, nullptr);
+    return decimal::a_simple(std::string_view(texto, k), exponente);
   }
 };
 
