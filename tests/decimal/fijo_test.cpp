@@ -30,9 +30,12 @@ void compara_con_la_biblioteca(double x) {
   std::snprintf(esperado, sizeof esperado, "%.6f", x);
   const std::string t = fijo(x);
   ASSERT_EQ(t, esperado) << std::hexfloat << x;
+  // Not every standard library writes floating point with to_chars.
+#if defined(__cpp_lib_to_chars)
   const auto r =
       std::to_chars(esperado, esperado + sizeof esperado, x, std::chars_format::fixed, 6);
   ASSERT_EQ(t, std::string(esperado, r.ptr)) << std::hexfloat << x;
+#endif
 }
 
 double de_bits(std::uint64_t b) {
