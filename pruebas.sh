@@ -5,6 +5,8 @@
 #     installation, the Debian package, the manual pages, static analysis
 #     and the bound on write calls;
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
+#   web: the WebAssembly build, its transcripts under node and the page in
+#     headless Chromium (needs npm ci in web/ first);
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
 #     when CI=true).
 set -euo pipefail
@@ -28,4 +30,5 @@ etapa() {
 
 etapa release
 etapa sanitizadores
+etapa web
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
