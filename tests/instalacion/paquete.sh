@@ -34,30 +34,26 @@ grep -qxF -- "./usr/share/doc/subestaciones/README.md" <<<"$contenido" ||
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
 [ "$(dpkg-deb -f "$paquete" Architecture)" = "$(dpkg --print-architecture)" ] ||
   { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
-# One dependency, the C library, at least as new as the newest of its symbol
-# versions any packaged program asks for; and no program may need a shared
-# library outside it (the C++ runtime is linked in).
+# The programs are linked fully static, as position-independent executables:
+# the package depends on nothing, and no program asks for a shared library or
+# for the dynamic loader.
 dependencias=$(dpkg-deb -f "$paquete" Depends)
-if [[ "$dependencias" =~ ^libc6\ \(\>=\ ([0-9.]+)\)$ ]]; then
-  minima=${BASH_REMATCH[1]}
-  dpkg-deb -x "$paquete" "$salida/raiz"
-  for programa in "$@"; do
-    binario="$salida/raiz/usr/bin/$programa"
-    for biblioteca in $(objdump -p "$binario" | awk '$1 == "NEEDED" { print $2 }'); do
-      case $biblioteca in
-        libc.so.6 | libm.so.6 | ld-linux-*.so.2) ;;
-        *) echo "FAIL: $programa needs $biblioteca, which libc6 does not provide"; fallos=$((fallos + 1)) ;;
-      esac
-    done
-    pedida=$(objdump -T "$binario" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
-    if [ "$(printf '%s\n%s\n' "$pedida" "$minima" | sort -V | tail -1)" != "$minima" ]; then
-      echo "FAIL: $programa needs GLIBC_$pedida, the package asks for libc6 >= $minima"
-      fallos=$((fallos + 1))
-    fi
+[ -z "$dependencias" ] || { echo "FAIL: depends on '$dependencias'"; fallos=$((fallos + 1)); }
+dpkg-deb -x "$paquete" "$salida/raiz"
+for programa in "$@"; do
+  binario="$salida/raiz/usr/bin/$programa"
+  for biblioteca in $(objdump -p "$binario" | awk '$1 == "NEEDED" { print $2 }'); do
+    echo "FAIL: $programa needs the shared library $biblioteca"
+    fallos=$((fallos + 1))
   done
-else
-  echo "FAIL: depends on '$dependencias', expected the C library only"
-  fallos=$((fallos + 1))
-fi
+  if readelf -l "$binario" | grep -q 'INTERP'; then
+    echo "FAIL: $programa asks for a dynamic loader"
+    fallos=$((fallos + 1))
+  fi
+  if ! readelf -h "$binario" | grep -q 'Type: *DYN'; then
+    echo "FAIL: $programa is not position-independent"
+    fallos=$((fallos + 1))
+  fi
+done
 [ "$fallos" = 0 ] && echo "ok: $(echo "$contenido" | wc -l) entries"
 [ "$fallos" = 0 ]
