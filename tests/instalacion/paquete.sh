@@ -23,13 +23,15 @@ echo "package: $(basename "$paquete")"
 
 contenido=$(dpkg-deb -c "$paquete" | awk '{print $NF}')
 for programa in "$@"; do
-  for archivo in "./usr/bin/$programa" "./usr/share/man/man1/$programa.1" \
-    "./usr/share/man/es/man1/$programa.1" "./usr/share/doc/subestaciones/ejemplos/$programa/"; do
+  for archivo in "./usr/bin/$programa" "./usr/share/man/man1/$programa.1.gz" \
+    "./usr/share/man/es/man1/$programa.1.gz" "./usr/share/doc/subestaciones/ejemplos/$programa/"; do
     grep -qxF -- "$archivo" <<<"$contenido" || { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
   done
 done
-grep -qxF -- "./usr/share/doc/subestaciones/README.md" <<<"$contenido" ||
-  { echo "FAIL: README not in the package"; fallos=$((fallos + 1)); }
+for archivo in README.md copyright changelog.gz; do
+  grep -qxF -- "./usr/share/doc/subestaciones/$archivo" <<<"$contenido" ||
+    { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
+done
 
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
 [ "$(dpkg-deb -f "$paquete" Architecture)" = "$(dpkg --print-architecture)" ] ||
@@ -55,5 +57,27 @@ for programa in "$@"; do
     fallos=$((fallos + 1))
   fi
 done
+# The newest entry of the history is this version.
+version=$(dpkg-deb -f "$paquete" Version)
+historia=$(gzip -dc "$salida/raiz/usr/share/doc/subestaciones/changelog.gz" | head -1)
+[[ $historia == "subestaciones ($version) "* ]] ||
+  { echo "FAIL: the changelog starts with '$historia', not version $version"; fallos=$((fallos + 1)); }
+
+# lintian, where installed, must find no error and no warning. Everything it
+# says is shown, the informational and overridden tags too. Whether it
+# passes is read from its tags: with overrides shown, lintian's own status
+# counts the overridden ones as well.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --display-info --display-experimental --pedantic --show-overrides \
+    "$paquete" >"$salida/lintian.log" 2>&1
+  grep -v '^N:' "$salida/lintian.log"
+  if grep -qE '^[EW]: ' "$salida/lintian.log"; then
+    echo "FAIL: lintian reports errors or warnings"
+    fallos=$((fallos + 1))
+  fi
+else
+  echo "note: lintian not found, the package was not checked by it"
+fi
+
 [ "$fallos" = 0 ] && echo "ok: $(echo "$contenido" | wc -l) entries"
 [ "$fallos" = 0 ]
