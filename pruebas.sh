@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test, in three builds:
-#   1. release: unit and transcript tests, hostile input, the terminal under
-#      tmux, installation, the Debian package, the manual pages, static
-#      analysis and the bound on write calls;
-#   2. sanitizadores: the same tests under AddressSanitizer and UBSan;
-#   3. fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60,
-#      30 when CI=true).
+# Builds and runs every test, one CMake preset after another:
+#   release: unit and transcript tests, the programs under failing streams
+#     and without heap memory, hostile input, the terminal under tmux,
+#     installation, the Debian package, the manual pages, static analysis
+#     and the bound on write calls;
+#   sanitizadores: the same tests under AddressSanitizer and UBSan;
+#   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
+#     when CI=true).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,14 +16,16 @@ else
   segundos=${FUZZ_SEGUNDOS:-60}
 fi
 
-cmake --preset release
-cmake --build --preset release
-ctest --preset release
+# etapa PRESET [CONFIGURE ARGUMENTS...]: configures, builds and tests one preset.
+etapa() {
+  local preset=$1
+  shift
+  echo "=== $preset"
+  cmake --preset "$preset" "$@"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+}
 
-cmake --preset sanitizadores
-cmake --build --preset sanitizadores
-ctest --preset sanitizadores
-
-cmake --preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
-cmake --build --preset fuzz
-ctest --preset fuzz
+etapa release
+etapa sanitizadores
+etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"

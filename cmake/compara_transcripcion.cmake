@@ -1,5 +1,6 @@
-# Runs PROGRAMA on PREFIJO.entrada and compares what it writes with the
-# expected files. Called by the tests that transcripcion() defines.
+# Runs PROGRAMA (through EMULADOR, its arguments joined by "|", when set) on
+# PREFIJO.entrada and compares what it writes with the expected files.
+# Called by the tests that transcripcion() defines.
 foreach(v PROGRAMA PREFIJO ESTADO TRABAJO)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "missing -D${v}")
@@ -9,7 +10,8 @@ endforeach()
 file(MAKE_DIRECTORY ${TRABAJO})
 set(salida ${TRABAJO}/salida)
 set(errores ${TRABAJO}/errores)
-execute_process(COMMAND ${PROGRAMA}
+string(REPLACE "|" ";" emulador "${EMULADOR}")
+execute_process(COMMAND ${emulador} ${PROGRAMA}
   INPUT_FILE ${PREFIJO}.entrada
   OUTPUT_FILE ${salida}
   ERROR_FILE ${errores}

@@ -4,19 +4,30 @@
 # PROGRAMA with PREFIJO.entrada as standard input and compares, byte for byte,
 # its standard output with PREFIJO.salida, its error stream with
 # PREFIJO.errores (empty when that file is absent) and its exit status with
-# ESTADO.
+# ESTADO. Where the test build PROGRAMA_sin_memoria exists, the same
+# transcript runs against it too, as PROGRAMA_sin_memoria.<name>.
 set(_transcripcion_script ${CMAKE_CURRENT_LIST_DIR}/compara_transcripcion.cmake)
 
 function(transcripcion programa prefijo estado)
   get_filename_component(nombre ${prefijo} NAME)
-  add_test(NAME ${programa}.${nombre}
-    COMMAND ${CMAKE_COMMAND}
-      -DPROGRAMA=$<TARGET_FILE:${programa}>
-      -DPREFIJO=${prefijo}
-      -DESTADO=${estado}
-      -DTRABAJO=${CMAKE_CURRENT_BINARY_DIR}/transcripciones/${nombre}
-      -P ${_transcripcion_script})
-  set_tests_properties(${programa}.${nombre} PROPERTIES TIMEOUT 30 LABELS transcripcion)
+  set(variantes ${programa})
+  if(TARGET ${programa}_sin_memoria)
+    list(APPEND variantes ${programa}_sin_memoria)
+  endif()
+  # A cross build runs its programs through the emulator; its arguments are
+  # handed over joined by "|", since a list would split the -D argument.
+  string(REPLACE ";" "|" emulador "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  foreach(variante IN LISTS variantes)
+    add_test(NAME ${variante}.${nombre}
+      COMMAND ${CMAKE_COMMAND}
+        "-DEMULADOR=${emulador}"
+        -DPROGRAMA=$<TARGET_FILE:${variante}>
+        -DPREFIJO=${prefijo}
+        -DESTADO=${estado}
+        -DTRABAJO=${CMAKE_CURRENT_BINARY_DIR}/transcripciones/${variante}/${nombre}
+        -P ${_transcripcion_script})
+    set_tests_properties(${variante}.${nombre} PROPERTIES TIMEOUT 30 LABELS transcripcion)
+  endforeach()
 endfunction()
 
 # transcripciones(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)

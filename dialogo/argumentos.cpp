@@ -150,14 +150,14 @@ void muestra_textos(std::initializer_list<std::string_view> textos) {
 // the argument, the pointer to --help, and the end of the session.
 [[noreturn]] void rechaza(std::string_view nombre, std::initializer_list<std::string_view> linea) {
   detalle::Consola& c = detalle::consola();
-  c.error(nombre);
-  c.error(textos::separador);
+  c.avisa(nombre);
+  c.avisa(textos::separador);
   for (const std::string_view t : linea)
-    c.error(t);
-  c.error(textos::pruebe);
-  c.error(nombre);
-  c.error(textos::pruebe_sufijo);
-  throw Fin{2};
+    c.avisa(t);
+  c.avisa(textos::pruebe);
+  c.avisa(nombre);
+  c.avisa(textos::pruebe_sufijo);
+  c.termina(2);
 }
 
 void responde(const Orden& orden, const Descripcion& d) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "flujo.h"
@@ -13,12 +12,14 @@ namespace dialogo::detalle {
 
 class Consola {
  public:
-  Consola(Fuente& entrada, Destino& salida, Destino& errores);
+  Consola(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones);
+  Consola(const Consola&) = delete;
+  Consola& operator=(const Consola&) = delete;
 
   // Appends to standard output's buffer; writes it out when full.
   void escribe(std::string_view texto) {
     if (texto.size() <= tam_salida - usados_) {
-      std::memcpy(pendiente_.get() + usados_, texto.data(), texto.size());
+      std::memcpy(pendiente_ + usados_, texto.data(), texto.size());
       usados_ += texto.size();
     } else {
       escribe_por_partes(texto);
@@ -27,7 +28,7 @@ class Consola {
   void escribe_espacios(int n) {
     const std::size_t k = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (k <= tam_salida - usados_) {
-      std::memset(pendiente_.get() + usados_, ' ', k);
+      std::memset(pendiente_ + usados_, ' ', k);
       usados_ += k;
     } else {
       escribe_espacios_por_partes(k);
@@ -38,19 +39,34 @@ class Consola {
   // written there.
   [[nodiscard]] char* reserva(std::size_t n) {
     if (n > tam_salida - usados_) vacia();
-    return pendiente_.get() + usados_;
+    return pendiente_ + usados_;
   }
   void agrega(std::size_t n) { usados_ += n; }
-  // Writes out standard output's buffer. On a refused write reports it on the
-  // error stream and does not return (status 1); later output is dropped.
+
+  // Writes out standard output's buffer. On a refused write reports it on
+  // the error stream and ends the session with status 1.
   void vacia();
-  // Flushes standard output, then writes `texto` to the error stream.
-  void error(std::string_view texto);
-  [[nodiscard]] bool terminal() const { return terminal_; }
+  // Writes out standard output's buffer, then `aviso` to the error stream.
+  // Ends the session like `vacia` if the buffer cannot be written.
+  void avisa(std::string_view aviso);
+  // Ends the session with status 1 and `mensaje` on the error stream, after
+  // writing out standard output; if that write is refused, its report comes
+  // first and `mensaje` still follows. Does not return.
+  [[noreturn]] void falla(std::string_view mensaje);
+  // Ends the session because the input has ended: status 0. On a terminal
+  // the cursor is first moved to a line of its own, for the shell's prompt.
+  // Does not return.
+  [[noreturn]] void fin_de_entrada();
+  // Ends the session with `estado`. Does not return.
+  [[noreturn]] void termina(int estado);
+
+  // Clears the screen as the destination does it, if it is one.
+  void limpia();
 
   // The input byte `k` places ahead of the next unread one (`k` at most 2),
   // or -1 past the end of input. Reading more flushes standard output first,
-  // since the read may wait for the user.
+  // since the read may wait for the user. Ends the session with status 1 if
+  // the input fails.
   [[nodiscard]] int mira(std::size_t k) {
     while (pos_ + k >= fin_) {
       if (agotada_) return -1;
@@ -61,29 +77,84 @@ class Consola {
   // Consumes `n` bytes that `mira` has shown.
   void avanza(std::size_t n = 1) { pos_ += n; }
 
+  // A read's token: `empieza_token` where the read starts after white space,
+  // `toma` for each of its bytes consumed (echoed when the echo is on), and
+  // `termina_token` once it is whole.
+  void empieza_token() {
+    if (eco_) empieza_sin_contar();
+  }
+  void toma(std::size_t n = 1) {
+    if (eco_) escribe(std::string_view(entrada_ + pos_, n));
+    pos_ += n;
+  }
+  void termina_token() {
+    if (eco_) {
+      escribe("\n");
+      termina_sin_contar();
+    }
+  }
+
+  // Writes again the prompt line: what the program wrote to standard output
+  // since its last line break or the last clearing of the screen, leaving
+  // out earlier rewrites and echoes.
+  void repite_linea();
+
+  // Writes out what is buffered and gives the session's exit status, 1 if
+  // that write is refused, otherwise `estado`. Used once, when the session
+  // ends.
+  [[nodiscard]] int cierra(int estado);
+  // The status the session is ending with, or -1 while it runs.
+  [[nodiscard]] int fin_pendiente() const { return fin_pendiente_; }
+
  private:
   // Large enough that a batch of answers costs one system call per buffer,
   // not one per prompt.
   static constexpr std::size_t tam_salida = 65536;
   static constexpr std::size_t tam_entrada = 65536;
+  // A prompt line longer than this keeps its last bytes, where the question
+  // is: only the readings loop writes prompts back to back on one line.
+  static constexpr std::size_t tam_linea = 4096;
 
   void rellena();
   void escribe_por_partes(std::string_view texto);
   void escribe_espacios_por_partes(std::size_t n);
+  [[nodiscard]] bool vacia_o_avisa();
+  void escribe_error(std::string_view texto);
+  [[nodiscard]] static bool entrega(Destino& destino, const char* datos, std::size_t n);
+
+  // The prompt line is kept lazily: bytes from `limite_` on in the output
+  // buffer still count towards it and are folded in only when the buffer is
+  // written out or the line is needed, so that plain writes cost nothing more.
+  void asienta();
+  void empieza_sin_contar() {
+    asienta();
+    contando_ = false;
+  }
+  void termina_sin_contar() {
+    limite_ = usados_;
+    contando_ = true;
+  }
+  void agrega_a_linea(const char* datos, std::size_t n);
 
   Fuente& fuente_;
   Destino& salida_;
   Destino& errores_;
   bool terminal_;
-  // Left uninitialised: zeroing them would touch every page at start-up,
-  // which costs more than a short session.
-  std::unique_ptr<char[]> entrada_;
+  bool eco_;
+  // Static storage, left uninitialised by the program: untouched pages cost
+  // nothing at start-up, and a session never allocates.
+  char* const entrada_;
   std::size_t pos_ = 0;
   std::size_t fin_ = 0;
   bool agotada_ = false;
-  std::unique_ptr<char[]> pendiente_;
+  char* const pendiente_;
   std::size_t usados_ = 0;
   bool salida_rota_ = false;
+  char* const linea_;
+  std::size_t largo_linea_ = 0;
+  std::size_t limite_ = 0;
+  bool contando_ = true;
+  int fin_pendiente_ = -1;
 };
 
 // The console of the session `ejecuta` is running.

@@ -13,23 +13,27 @@
 
 namespace dialogo {
 
-// Clears the screen and homes the cursor when standard output is a terminal;
-// writes nothing at all otherwise.
+// Clears the screen and homes the cursor when standard output is a terminal
+// that can be cleared; writes nothing at all otherwise.
 void limpia();
 
 // Writes `texto` followed by `relleno` spaces.
 inline void muestra(std::string_view texto, int relleno);
 
 // Makes everything written so far visible if it has to wait for input, skips
-// white space, reads the longest prefix that forms a decimal number and stores
-// it rounded to single precision. The characters after the number stay unread.
-// Does not return when the input ends (status 0) or the magnitude is beyond
-// single precision (fault "Overflow", status 1). Characters that do not begin a
-// number are reported on the error stream and their line is discarded.
+// white space and reads one token, up to the next white space or the end of
+// input. A token that is a decimal number ([+-], digits with an optional
+// point, an optional exponent) is stored rounded to single precision; the
+// white space after it stays unread, so several numbers on one line answer
+// several prompts. Any other token is reported on the error stream, the rest
+// of its line is discarded and the prompt line is written again before
+// reading anew. Does not return when the input ends (status 0), fails
+// (status 1) or the magnitude is beyond single precision (fault "Overflow",
+// status 1).
 void lee_real(Real& variable);
 
 // The same for a whole number in -32768..32767: an optional sign and decimal
-// digits. A number outside that range is reported as not valid.
+// digits. A number outside that range is not valid.
 void lee_entero(std::int16_t& variable);
 
 // Writes `texto` with the value of `formula` in place of its "%f": a variable

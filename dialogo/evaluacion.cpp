@@ -1,6 +1,7 @@
 #include "evaluacion.h"
 
-#include <string>
+#include <algorithm>
+#include <cstring>
 
 #include "consola.h"
 #include "mensajes.h"
@@ -21,23 +22,35 @@ std::string_view nombre(Fallo fallo) {
   }
   return mensajes::fallo_desbordamiento;
 }
+// A fault's message, put together on the stack: a fault may come when no
+// memory is left, and it goes out in one write.
+class Mensaje {
+ public:
+  Mensaje& operator<<(std::string_view parte) {
+    const std::size_t k = std::min(parte.size(), sizeof texto_ - n_);
+    std::memcpy(texto_ + n_, parte.data(), k);
+    n_ += k;
+    return *this;
+  }
+  [[nodiscard]] std::string_view texto() const { return {texto_, n_}; }
+
+ private:
+  char texto_[128] = {};
+  std::size_t n_ = 0;
+};
+
 }  // namespace
 
 void falla(Fallo fallo) {
-  std::string texto(mensajes::fallo_prefijo);
-  texto += nombre(fallo);
-  texto += mensajes::fallo_sufijo;
-  detalle::consola().error(texto);
-  throw Fin{1};
+  Mensaje m;
+  m << mensajes::fallo_prefijo << nombre(fallo) << mensajes::fallo_sufijo;
+  detalle::consola().falla(m.texto());
 }
 
 void falla_funcion(std::string_view funcion, std::string_view tipo) {
-  std::string texto(funcion);
-  texto += mensajes::funcion_separador;
-  texto += tipo;
-  texto += mensajes::funcion_sufijo;
-  detalle::consola().error(texto);
-  throw Fin{1};
+  Mensaje m;
+  m << funcion << mensajes::funcion_separador << tipo << mensajes::funcion_sufijo;
+  detalle::consola().falla(m.texto());
 }
 
 void expr::raiz_fuera_de_dominio() {

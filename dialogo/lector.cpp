@@ -33,21 +33,34 @@ bool es_cifra(int c) {
 void salta_blancos(Consola& c) {
   for (;;) {
     const int ch = c.mira(0);
-    if (ch < 0) throw Fin{0};
+    if (ch < 0) c.fin_de_entrada();
     if (!es_blanco(ch)) return;
     c.avanza();
   }
 }
 
-// Reports the entry and discards the rest of its line, through the LF.
-void rechaza_linea(Consola& c) {
-  c.error(mensajes::valor_no_valido);
+// A number must stand alone: what follows it is white space or the end of
+// the input, so that "3,7" or "5kg" is never taken for 3 or 5.
+bool termina_el_token(Consola& c) {
+  const int ch = c.mira(0);
+  return ch < 0 || es_blanco(ch);
+}
+
+// Takes the rest of a token that is not a valid entry, reports it, discards
+// the rest of its line through the LF and writes the prompt line again. A
+// lone CR is white space, not the end of the line.
+void rechaza(Consola& c) {
+  for (int ch = c.mira(0); ch >= 0 && !es_blanco(ch); ch = c.mira(0))
+    c.toma();
+  c.termina_token();
+  c.avisa(mensajes::valor_no_valido);
   for (;;) {
     const int ch = c.mira(0);
-    if (ch < 0) throw Fin{0};
+    if (ch < 0) c.fin_de_entrada();
     c.avanza();
-    if (ch == '\n') return;
+    if (ch == '\n') break;
   }
+  c.repite_linea();
 }
 
 // The significant digits of a decimal number, kept as 0.d1d2...dn x 10^exp10.
@@ -134,23 +147,23 @@ class Mantisa {
 
 // Takes [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)? if the
 // input begins with it. An exponent marker not followed by digits is not part
-// of the number and stays unread.
+// of the number and stays unread (so the token is not a number).
 bool escanea_real(Consola& c, float& x) {
   bool negativo = false;
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.avanza();
+    c.toma();
   }
   Mantisa m;
   bool alguna = false;
-  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+  for (; es_cifra(ch = c.mira(0)); c.toma()) {
     alguna = true;
     m.agrega(ch, true);
   }
   if (ch == '.' && (alguna || es_cifra(c.mira(1)))) {
-    c.avanza();
-    for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+    c.toma();
+    for (; es_cifra(ch = c.mira(0)); c.toma()) {
       alguna = true;
       m.agrega(ch, false);
     }
@@ -160,9 +173,9 @@ bool escanea_real(Consola& c, float& x) {
     const int signo = c.mira(1);
     const std::size_t salto = (signo == '+' || signo == '-') ? 2 : 1;
     if (es_cifra(c.mira(salto))) {
-      c.avanza(salto);
+      c.toma(salto);
       long long e = 0;
-      for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+      for (; es_cifra(ch = c.mira(0)); c.toma()) {
         if (e < 1000000000) e = e * 10 + (ch - '0');
       }
       m.escala(signo == '-' ? -e : e);
@@ -178,11 +191,11 @@ bool escanea_entero(Consola& c, std::int16_t& n) {
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.avanza();
+    c.toma();
   }
   if (!es_cifra(c.mira(0))) return false;
   long valor = 0;
-  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
+  for (; es_cifra(ch = c.mira(0)); c.toma()) {
     if (valor <= 32768) valor = valor * 10 + (ch - '0');
   }
   if (negativo) valor = -valor;
@@ -197,13 +210,15 @@ void lee_real(Real& variable) {
   Consola& c = detalle::consola();
   for (;;) {
     salta_blancos(c);
+    c.empieza_token();
     float x = 0.0f;
-    if (escanea_real(c, x)) {
+    if (escanea_real(c, x) && termina_el_token(c)) {
+      c.termina_token();
       if (std::isinf(x)) falla(Fallo::desbordamiento);
       variable.guarda_simple(x);
       return;
     }
-    rechaza_linea(c);
+    rechaza(c);
   }
 }
 
@@ -211,8 +226,14 @@ void lee_entero(std::int16_t& variable) {
   Consola& c = detalle::consola();
   for (;;) {
     salta_blancos(c);
-    if (escanea_entero(c, variable)) return;
-    rechaza_linea(c);
+    c.empieza_token();
+    std::int16_t n = 0;
+    if (escanea_entero(c, n) && termina_el_token(c)) {
+      c.termina_token();
+      variable = n;
+      return;
+    }
+    rechaza(c);
   }
 }
 

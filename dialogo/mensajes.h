@@ -6,9 +6,13 @@
 
 namespace dialogo::mensajes {
 
-// Written to the error stream when the characters waiting at a prompt do not
-// begin a number, or a whole number is out of range; the prompt is not repeated.
+// Written to the error stream when the token at a prompt is not a number of
+// the kind asked for; the rest of its line is discarded and the prompt line
+// written again.
 inline constexpr std::string_view valor_no_valido = "Valor no válido: escriba un número.\n";
+
+// Written to the error stream when standard input fails (not when it ends).
+inline constexpr std::string_view error_lectura = "Error de lectura en la entrada estándar.\n";
 
 // Written to the error stream when standard output refuses the bytes.
 inline constexpr std::string_view error_escritura = "Error de escritura en la salida estándar.\n";

@@ -1,11 +1,14 @@
 // Runs one whole session in process on the fuzzer's bytes and checks what
 // must hold for any input: the session ends with status 0 or 1, and the error
-// stream carries only the defined messages, a fault or a failed write only
-// with status 1.
+// stream carries only the defined messages; a fault, a failed read or a
+// failed write only with status 1, and nothing after them but the fault that
+// a refused flush was reporting.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,38 +17,74 @@
 
 namespace arnes {
 
-inline bool mensaje_definido(std::string_view linea, int estado) {
-  if (linea == "Valor no válido: escriba un número.") return true;
-  if (estado != 1) return false;
+inline constexpr std::string_view aviso = "Valor no válido: escriba un número.";
+inline constexpr std::string_view error_escritura = "Error de escritura en la salida estándar.";
+inline constexpr std::string_view error_lectura = "Error de lectura en la entrada estándar.";
+
+inline bool es_fallo(std::string_view linea) {
   return linea == "Floating point error: Divide by 0." ||
          linea == "Floating point error: Domain." || linea == "Floating point error: Overflow." ||
          linea == "Floating point error: Denormal." || linea == "sqrt: DOMAIN error";
 }
 
+// Input that, with `falla`, fails instead of ending once its bytes are out.
+class Fuente final : public dialogo::Fuente {
+ public:
+  Fuente(std::string_view datos, std::size_t trozo, bool ocupada, bool falla)
+      : memoria_(datos, trozo, ocupada), falla_(falla) {}
+  dialogo::Intento lee(char* destino, std::size_t n) override {
+    const dialogo::Intento r = memoria_.lee(destino, n);
+    if (r.estado == dialogo::Intento::fin && falla_) return {dialogo::Intento::error, 0};
+    return r;
+  }
+
+ private:
+  dialogo::FuenteMemoria memoria_;
+  bool falla_;
+};
+
+// The first two bytes choose how the streams behave, so that the fuzzer
+// explores tokens straddling reads, streams that are not ready, a failing
+// input, a full disk and the echo; the rest is the input.
+//   byte 0: bits 0-3 the input's piece size (15: all at once), bit 4 a busy
+//           input, bit 5 the echo, bit 6 a slow output, bit 7 a failing input
+//   byte 1: below 32, the output refuses bytes past 128 times its value
 inline int sesion(const std::function<void()>& programa, const std::uint8_t* datos, std::size_t n) {
-  const std::string_view entrada(reinterpret_cast<const char*>(datos), n);
-  // The first byte also picks how the input is handed over, so that tokens
-  // straddling reads are explored too.
-  const std::size_t trozo = n == 0 ? 1 : 1 + datos[0] % 16;
+  const std::uint8_t modo = n > 0 ? datos[0] : 0;
+  const std::uint8_t disco = n > 1 ? datos[1] : 0xff;
+  const std::size_t salto = std::min<std::size_t>(n, 2);
+  const std::string_view entrada(reinterpret_cast<const char*>(datos) + salto, n - salto);
+  const std::size_t trozo = (modo & 15) == 15 ? 65536 : 1 + (modo & 15);
+  const std::size_t limite =
+      disco < 32 ? static_cast<std::size_t>(disco) * 128 : std::string::npos;
   std::string salida, errores;
-  dialogo::FuenteMemoria fuente(entrada, trozo == 16 ? 65536 : trozo);
-  dialogo::DestinoMemoria destino(salida);
+  Fuente fuente(entrada, trozo, (modo & 16) != 0, (modo & 128) != 0);
+  dialogo::DestinoMemoria destino(salida, limite, (modo & 64) != 0 ? 1 + (modo & 3) : 0);
   dialogo::DestinoMemoria error(errores);
-  const int estado = dialogo::ejecuta(programa, fuente, destino, error);
+  const int estado =
+      dialogo::ejecuta(programa, fuente, destino, error, dialogo::Opciones{(modo & 32) != 0});
   if (estado != 0 && estado != 1) std::abort();
+  // What ends a session: a fault, a read error, a write error, or a write
+  // error followed by the fault whose flush it was.
+  std::string_view finales[3];
+  int k = 0;
   std::string_view resto(errores);
-  int finales = 0;
   while (!resto.empty()) {
     const std::size_t fin = resto.find('\n');
     if (fin == std::string_view::npos) std::abort();
     const std::string_view linea = resto.substr(0, fin);
-    if (!mensaje_definido(linea, estado)) std::abort();
-    if (linea.rfind("Valor", 0) != 0) ++finales;
     resto.remove_prefix(fin + 1);
+    if (linea == aviso && k == 0) continue;
+    if (k == 2) std::abort();
+    finales[k++] = linea;
   }
-  // A fault is the last thing a session writes, and ends it with status 1.
-  if (finales > 1 || (finales == 1 && errores.back() != '\n')) std::abort();
-  if (estado == 1 && finales != 1) std::abort();
+  if (k == 0 && estado != 0) std::abort();
+  if (k > 0 && estado != 1) std::abort();
+  if (k == 1 && !es_fallo(finales[0]) && finales[0] != error_escritura &&
+      finales[0] != error_lectura)
+    std::abort();
+  if (k == 2 && (finales[0] != error_escritura || !es_fallo(finales[1]))) std::abort();
+  if (limite != std::string::npos && salida.size() > limite) std::abort();
   return 0;
 }
 

@@ -1,7 +1,8 @@
-// The readers. First a differential check of the real reader: the prefix it
-// takes, found here independently with a regular expression over the same
-// grammar, must convert to the same single-precision bits as strtof gives,
-// whatever its length. Then the whole input through both readers in turn.
+// The readers. First a differential check of the real reader: a first token
+// that is a number, found here independently with a regular expression over
+// the same grammar, must convert to the same single-precision bits as strtof
+// gives, whatever its length; any other first token must be reported as not
+// valid. Then the whole input through both readers in turn.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,16 +14,23 @@ namespace {
 
 void compara_con_strtof(const std::string& entrada) {
   static const std::regex numero(
-      R"(^[ \t\r\n\v\f]*([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?))");
-  std::smatch m;
-  if (!std::regex_search(entrada, m, numero)) return;
-  const float esperado = std::strtof(m[1].str().c_str(), nullptr);
-
+      R"(^[ \t\r\n\v\f]*([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)([ \t\r\n\v\f]|$))");
+  static const std::regex blanco(R"(^[ \t\r\n\v\f]*$)");
   dialogo::Real x;
   std::string salida, errores;
   dialogo::FuenteMemoria fuente(entrada, 7);
   dialogo::DestinoMemoria destino(salida), error(errores);
   const int estado = dialogo::ejecuta([&] { dialogo::lee_real(x); }, fuente, destino, error);
+  std::smatch m;
+  if (!std::regex_search(entrada, m, numero)) {
+    if (std::regex_match(entrada, blanco)) {
+      if (estado != 0 || !errores.empty()) std::abort();
+    } else if (errores.rfind(arnes::aviso, 0) != 0) {
+      std::abort();
+    }
+    return;
+  }
+  const float esperado = std::strtof(m[1].str().c_str(), nullptr);
   if (std::isinf(esperado)) {
     if (estado != 1 || errores != "Floating point error: Overflow.\n") std::abort();
     return;

@@ -2,6 +2,9 @@
 # Builds the Debian package from the build and checks what it holds.
 #
 #   paquete.sh BUILD_DIR PROGRAM...
+#
+# ARQUITECTURA, when set, is the Debian architecture the package must be
+# for (a cross build's); by default the host's.
 set -uo pipefail
 construccion=$1
 shift
@@ -34,7 +37,7 @@ for archivo in README.md copyright changelog.gz; do
 done
 
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
-[ "$(dpkg-deb -f "$paquete" Architecture)" = "$(dpkg --print-architecture)" ] ||
+[ "$(dpkg-deb -f "$paquete" Architecture)" = "${ARQUITECTURA:-$(dpkg --print-architecture)}" ] ||
   { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
 # The programs are linked fully static, as position-independent executables:
 # the package depends on nothing, and no program asks for a shared library or

@@ -76,10 +76,23 @@ teclea() {
   t send-keys -t prueba Enter
 }
 
+# arranca PROGRAM [NAME [VARIABLE=VALUE...]]: starts PROGRAM in a new tmux
+# server called NAME (PROGRAM by default), with the given environment.
 arranca() {
-  socket=$base.$1
+  local programa=$1
+  socket=$base.${2:-$1}
+  shift $(($# < 2 ? $# : 2))
   t new-session -d -s prueba -x 100 -y 60 \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 $bin/$1; echo \"FIN:\$?\"; sleep 60"
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 $* $bin/$programa; echo \"FIN:\$?\"; sleep 60"
+}
+
+# fila_exacta TEXT: some row of the screen is exactly TEXT.
+fila_exacta() {
+  if ! pantalla | sed 's/ *$//' | grep -qxF -- "$1"; then
+    echo "FAIL: no row is exactly '$1'"
+    pantalla | sed 's/^/  | /'
+    fallos=$((fallos + 1))
+  fi
 }
 
 if [ -x "$bin/barraje" ]; then
@@ -143,6 +156,34 @@ if [ -x "$bin/aislamiento" ]; then
   espera "2.594328 [ m ]"
   espera "Opción  :"
   teclea 2
+  espera "FIN:0"
+fi
+
+# Ctrl-D at a prompt ends the program; the shell's next words start a line
+# of their own instead of following the question.
+if [ -x "$bin/aislamiento" ]; then
+  arranca aislamiento ctrl_d
+  espera "NBI  [ KV ]  ="
+  t send-keys -t prueba C-d
+  espera "FIN:0"
+  fila_exacta "FIN:0"
+fi
+
+# A terminal that cannot move its cursor is not cleared: the menu stays above
+# the calculation.
+if [ -x "$bin/barraje" ]; then
+  arranca barraje tonta TERM=dumb
+  espera "Opción :"
+  teclea 1
+  espera "Material ( 1,2 o 3 ) :"
+  despues "Elija cualquiera de las opciones :" "CALCULO DE LA FLECHA"
+  teclea 1
+  espera "Peso unitario [kg/m] :"
+  # An invalid entry: the notice, then the question again on its own line.
+  teclea 3,7
+  espera "Valor no válido: escriba un número."
+  despues "Valor no válido: escriba un número." "Peso unitario [kg/m] :"
+  t send-keys -t prueba C-d
   espera "FIN:0"
 fi
 

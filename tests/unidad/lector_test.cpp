@@ -22,7 +22,7 @@ std::uint32_t bits(float x) {
 }
 
 // Two real reads in a row: the first shows what is taken, the second what
-// was left unread.
+// was left unread. A token that is not a number, whole, takes its line with it.
 struct CasoReal {
   const char* entrada;
   float primero;
@@ -36,20 +36,30 @@ const CasoReal casos_reales[] = {
     {" \t\r\n\v\f-.5 5.", -0.5f, 5.0f, 0},
     {"1e3 1E-2", 1000.0f, 0.01f, 0},
     {"2.5e+1\n7", 25.0f, 7.0f, 0},
-    // An exponent marker without digits stays unread, and so does its sign.
-    {"1e\n7", 1.0f, 7.0f, 1},
-    {"1e+x\n7", 1.0f, 7.0f, 1},
-    {"1e-\n7", 1.0f, 7.0f, 1},
-    {"1.5.5\n7", 1.5f, 0.5f, 0},
+    {"7\r\n8\r\n", 7.0f, 8.0f, 0},
+    {"007 8", 7.0f, 8.0f, 0},
+    // A number glued to anything else is no number: never half-read.
+    {"3,7\n8 9", 8.0f, 9.0f, 1},
+    {"5kg\n7 8", 7.0f, 8.0f, 1},
+    {"2300-2400\n7 8", 7.0f, 8.0f, 1},
+    {"1..2\n7 8", 7.0f, 8.0f, 1},
+    {"1.5.5\n7 8", 7.0f, 8.0f, 1},
+    {"0x10\n7 8", 7.0f, 8.0f, 1},
+    // An exponent marker needs its digits.
+    {"1e\n7 8", 7.0f, 8.0f, 1},
+    {"1e+\n7 8", 7.0f, 8.0f, 1},
+    {"1e+x\n7 8", 7.0f, 8.0f, 1},
+    {"1e-\n7 8", 7.0f, 8.0f, 1},
     // What strtof would take beyond decimal notation is no number here.
-    {"0x10\n7", 0.0f, 7.0f, 1},
     {"inf\n7 8", 7.0f, 8.0f, 1},
     {"nan\n7 8", 7.0f, 8.0f, 1},
-    {"3,7\n8", 3.0f, 8.0f, 1},
     {"+\n.\n-.e1\n7 8", 7.0f, 8.0f, 3},
-    // The rest of a rejected line goes with it, whatever it holds.
+    // The rest of a rejected line goes with it, whatever it holds; a lone CR
+    // does not end the line.
     {"abc 5 6\n7 8", 7.0f, 8.0f, 1},
-    {"7\r\n8\r\n", 7.0f, 8.0f, 0},
+    {"3,7\r5\n7 8", 7.0f, 8.0f, 1},
+    // The second read meets the invalid token: the first keeps its number.
+    {"7 8x 9\n10", 7.0f, 10.0f, 1},
 };
 
 class Reales : public ::testing::TestWithParam<std::size_t> {};
@@ -195,12 +205,15 @@ const CasoEntero casos_enteros[] = {
     {"32767 1", 32767, 1.0f, 0},
     {"-32768 1", -32768, 1.0f, 0},
     {"+7 1", 7, 1.0f, 0},
-    {"2.5", 2, 0.5f, 0},
+    {"07\t1", 7, 1.0f, 0},
+    // A count of "2.5" is not 2 readings followed by ".5".
+    {"2.5\n5 1", 5, 1.0f, 1},
+    {"1e5\n5 1", 5, 1.0f, 1},
+    {"3,0\n5 1", 5, 1.0f, 1},
     {"32768\n5 1", 5, 1.0f, 1},
     {"-32769\n5 1", 5, 1.0f, 1},
     {"99999999999999999999999\n5 1", 5, 1.0f, 1},
     {"x\n- 3\n5 1", 5, 1.0f, 2},
-    {"1e5\n5", 1, 5.0f, 1},
 };
 
 TEST(Enteros, TakeSignAndDigitsOnly) {
@@ -251,18 +264,93 @@ TEST(FinDeEntrada, EndsTheSessionWithStatusZero) {
   EXPECT_EQ(corre("", [&] { dialogo::lee_entero(n); }).estado, 0);
 }
 
-// An invalid entry writes its notice only to the error stream; the prompt is
-// not written again and what was written before is already out.
-TEST(EntradaNoValida, FlushesThenWarnsOnTheErrorStream) {
+// After an invalid entry the prompt line is written again: the bytes written
+// since the last line break or clearing of the screen, without the earlier
+// rewrites, so two invalid entries in a row write the same prompt twice.
+TEST(EntradaNoValida, WritesThePromptLineAgain) {
+  const struct {
+    const char* nombre;
+    std::function<void()> pregunta;  // writes what comes before the read
+    const char* entrada;
+    const char* salida;
+    int avisos;
+  } casos[] = {
+      {"one line", [] { dialogo::muestra("\n\nDato :", 1); }, "zz\n4\n", "\n\nDato : Dato : ", 1},
+      {"twice in a row", [] { dialogo::muestra("\nDato :", 1); }, "zz\n3,7\n4\n",
+       "\nDato : Dato : Dato : ", 2},
+      {"line built of several texts",
+       [] {
+         dialogo::muestra("antes\nDato", 0);
+         dialogo::muestra_valor(" %d :", 1, std::int16_t{7});
+       },
+       "zz\n4\n", "antes\nDato 7 : Dato 7 : ", 1},
+      {"no line break written yet", [] { dialogo::muestra("Dato :", 1); }, "zz\n4\n",
+       "Dato : Dato : ", 1},
+      {"empty prompt line", [] { dialogo::muestra("Dato :\n", 0); }, "zz\n4\n", "Dato :\n", 1},
+      {"cleared screen",
+       [] {
+         dialogo::muestra("Dato :", 1);
+         dialogo::limpia();
+         dialogo::muestra("Otro :", 1);
+       },
+       "zz\n4\n", "Dato : Otro : Otro : ", 1},
+  };
+  for (const auto& caso : casos) {
+    Real x;
+    const Resultado r = corre(caso.entrada, [&] {
+      caso.pregunta();
+      dialogo::lee_real(x);
+    });
+    SCOPED_TRACE(caso.nombre);
+    EXPECT_EQ(r.estado, 0);
+    EXPECT_EQ(r.salida, caso.salida);
+    std::string avisos;
+    for (int k = 0; k < caso.avisos; ++k)
+      avisos += no_valido;
+    EXPECT_EQ(r.errores, avisos);
+    EXPECT_EQ(x.simple(), 4.0f);
+  }
+}
+
+// Prompts written back to back on one line all belong to the prompt line;
+// an earlier rewrite does not.
+TEST(EntradaNoValida, PromptsOnOneLineAndEarlierRewrites) {
+  Real a, b;
+  const Resultado r = corre("x\n1\ny\n2\n", [&] {
+    dialogo::muestra("\n", 0);
+    dialogo::muestra_valor(" L %d :", 1, std::int16_t{1});
+    dialogo::lee_real(a);
+    dialogo::muestra_valor(" L %d :", 1, std::int16_t{2});
+    dialogo::lee_real(b);
+  });
+  EXPECT_EQ(r.salida, "\n L 1 :  L 1 :  L 2 :  L 1 :  L 2 : ");
+  EXPECT_EQ(b.simple(), 2.0f);
+}
+
+// The notice comes after what was written, and before the prompt again.
+TEST(EntradaNoValida, OrderOfTheStreams) {
   Real x;
-  std::string visto_al_avisar;
+  const std::string orden = corre_intercalado("zz\n4\n", [&] {
+    dialogo::muestra("Dato :", 1);
+    dialogo::lee_real(x);
+    dialogo::muestra("fin", 0);
+  });
+  EXPECT_EQ(orden, "[1]Dato : [2]" + no_valido + "[1]Dato : fin");
+}
+
+// A prompt line longer than the console keeps of it is rewritten by its end.
+TEST(EntradaNoValida, VeryLongPromptLineKeepsItsEnd) {
+  Real x;
+  const std::string largo(10000, 'a');
   const Resultado r = corre("zz\n4\n", [&] {
+    dialogo::muestra(largo, 0);
     dialogo::muestra("Dato :", 1);
     dialogo::lee_real(x);
   });
-  EXPECT_EQ(r.salida, "Dato : ");
-  EXPECT_EQ(r.errores, no_valido);
-  EXPECT_EQ(x.simple(), 4.0f);
+  ASSERT_GT(r.salida.size(), largo.size() + 7);
+  const std::string repetido = r.salida.substr(largo.size() + 7);
+  EXPECT_GT(repetido.size(), 1000u);
+  EXPECT_EQ(repetido, (largo + "Dato : ").substr(largo.size() + 7 - repetido.size()));
 }
 
 }  // namespace

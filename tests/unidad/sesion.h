@@ -30,12 +30,12 @@ inline const std::string no_valido = "Valor no válido: escriba un número.\n";
 class Intercalado final : public dialogo::Destino {
  public:
   Intercalado(std::string& registro, char marca) : registro_(registro), marca_(marca) {}
-  bool escribe(const char* datos, std::size_t n) override {
+  dialogo::Intento escribe(const char* datos, std::size_t n) override {
     registro_ += '[';
     registro_ += marca_;
     registro_ += ']';
     registro_.append(datos, n);
-    return true;
+    return {dialogo::Intento::hecho, n};
   }
 
  private:

@@ -1,0 +1,81 @@
+// The console streams of a POSIX system: the standard descriptors.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "flujo.h"
+
+namespace dialogo {
+
+namespace {
+
+Intento::Estado fallo_de_errno() {
+  return errno == EAGAIN || errno == EWOULDBLOCK ? Intento::ocupado : Intento::error;
+}
+
+// A descriptor in non-blocking mode is waited for, not given up on.
+bool espera_descriptor(int fd, short evento) {
+  pollfd p{fd, evento, 0};
+  for (;;) {
+    const int r = ::poll(&p, 1, -1);
+    // A hang-up or an error is left for the next read or write to report.
+    if (r > 0) return (p.revents & POLLNVAL) == 0;
+    if (r < 0 && errno != EINTR) return false;
+  }
+}
+
+class Entrada final : public Fuente {
+ public:
+  [[nodiscard]] Intento lee(char* destino, std::size_t n) override {
+    for (;;) {
+      const ssize_t r = ::read(STDIN_FILENO, destino, n);
+      if (r > 0) return {Intento::hecho, static_cast<std::size_t>(r)};
+      if (r == 0) return {Intento::fin, 0};
+      if (errno != EINTR) return {fallo_de_errno(), 0};
+    }
+  }
+  [[nodiscard]] bool espera() override { return espera_descriptor(STDIN_FILENO, POLLIN); }
+  [[nodiscard]] bool es_terminal() const override { return ::isatty(STDIN_FILENO) == 1; }
+};
+
+// A terminal that says it cannot move its cursor gets no clearing codes.
+bool borra_con_codigos() {
+  const char* const term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+class Salida final : public Destino {
+ public:
+  explicit Salida(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+  [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
+    for (;;) {
+      const ssize_t r = ::write(fd_, datos, n);
+      if (r > 0) return {Intento::hecho, static_cast<std::size_t>(r)};
+      if (r == 0) return {Intento::error, 0};
+      if (errno != EINTR) return {fallo_de_errno(), 0};
+    }
+  }
+  [[nodiscard]] bool espera() override { return espera_descriptor(fd_, POLLOUT); }
+  [[nodiscard]] bool es_terminal() const override { return terminal_; }
+  [[nodiscard]] Borrado borrado() const override {
+    return terminal_ && borra_con_codigos() ? Borrado::codigos : Borrado::nada;
+  }
+
+ private:
+  int fd_;
+  bool terminal_;
+};
+
+}  // namespace
+
+int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
+  Entrada entrada;
+  Salida salida(STDOUT_FILENO);
+  Salida errores(STDERR_FILENO);
+  return ejecuta(programa, entrada, salida, errores, opciones);
+}
+
+}  // namespace dialogo

@@ -1,0 +1,287 @@
+// The streams under a session: streams that fail, streams that are not
+// ready, terminals, the echo, and sessions that must not allocate.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "sesion.h"
+
+using dialogo::Intento;
+using dialogo::Real;
+
+namespace {
+
+// Input that gives its bytes, then fails as a directory or a hung-up
+// terminal does.
+class FuenteRota final : public dialogo::Fuente {
+ public:
+  explicit FuenteRota(std::string_view antes) : antes_(antes) {}
+  Intento lee(char* destino, std::size_t n) override {
+    if (antes_.empty()) return {Intento::error, 0};
+    const std::size_t k = std::min(n, antes_.size());
+    std::memcpy(destino, antes_.data(), k);
+    antes_.remove_prefix(k);
+    return {Intento::hecho, k};
+  }
+
+ private:
+  std::string_view antes_;
+};
+
+// A terminal screen: what reaches it, how it is cleared, whether it echoes.
+class Pantalla final : public dialogo::Destino {
+ public:
+  Pantalla(std::string& texto, dialogo::Borrado borrado) : texto_(texto), borrado_(borrado) {}
+  Intento escribe(const char* datos, std::size_t n) override {
+    texto_.append(datos, n);
+    return {Intento::hecho, n};
+  }
+  bool es_terminal() const override { return true; }
+  dialogo::Borrado borrado() const override { return borrado_; }
+  bool borra() override {
+    texto_ += "<borrada>";
+    return true;
+  }
+
+ private:
+  std::string& texto_;
+  dialogo::Borrado borrado_;
+};
+
+class Teclado final : public dialogo::Fuente {
+ public:
+  explicit Teclado(std::string_view datos) : memoria_(datos) {}
+  Intento lee(char* destino, std::size_t n) override { return memoria_.lee(destino, n); }
+  bool es_terminal() const override { return true; }
+
+ private:
+  dialogo::FuenteMemoria memoria_;
+};
+
+void pregunta_dos(Real& a, Real& b) {
+  dialogo::muestra("A :", 1);
+  dialogo::lee_real(a);
+  dialogo::muestra("B :", 1);
+  dialogo::lee_real(b);
+  dialogo::muestra_valor("\nA+B = %f\n", 0, a + b);
+}
+
+const std::string error_lectura = "Error de lectura en la entrada estándar.\n";
+const std::string error_escritura = "Error de escritura en la salida estándar.\n";
+
+// A failed read is no end of input: what was written is out, then the
+// message, status 1.
+TEST(Lectura, AFailedReadEndsWithStatusOne) {
+  for (const char* antes : {"", "1\n", "1 2"}) {
+    Real a, b;
+    std::string salida, errores;
+    FuenteRota fuente(antes);
+    dialogo::DestinoMemoria destino(salida), error(errores);
+    const int estado = dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error);
+    SCOPED_TRACE(antes);
+    EXPECT_EQ(estado, 1);
+    EXPECT_EQ(errores, error_lectura);
+    EXPECT_EQ(salida, std::string(antes).empty() ? "A : " : "A : B : ");
+  }
+}
+
+// Streams that are not ready are waited for: the session is the same.
+TEST(Espera, BusyStreamsChangeNothing) {
+  const std::string entrada = "3\n4.5\n";
+  const Resultado normal = corre(entrada, [] {
+    Real a, b;
+    pregunta_dos(a, b);
+  });
+  for (std::size_t trozo : {1, 2, 7}) {
+    Real a, b;
+    std::string salida, errores;
+    dialogo::FuenteMemoria fuente(entrada, trozo, true);
+    dialogo::DestinoMemoria destino(salida, std::string::npos, trozo);
+    dialogo::DestinoMemoria error(errores, std::string::npos, trozo);
+    const int estado = dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error);
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, normal.salida);
+    EXPECT_EQ(salida, "A : B : \nA+B = 7.500000\n");
+    EXPECT_EQ(errores, "");
+  }
+}
+
+// A fault whose flush is refused reports both: the write error first. (The
+// input is all read at once, so the fault's flush is the first write after
+// the first prompt's.)
+TEST(Escritura, RefusedFlushBeforeAFault) {
+  Real a, b;
+  const Resultado r = corre(
+      "1 0\n",
+      [&] {
+        pregunta_dos(a, b);
+        a = a / b;
+      },
+      65536, 6);
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_EQ(r.salida, "A : B ");
+  EXPECT_EQ(r.errores, error_escritura + "Floating point error: Divide by 0.\n");
+}
+
+TEST(Escritura, RefusedWriteEndsWithStatusOne) {
+  Real a, b;
+  const Resultado r = corre(
+      "1 2", [&] { pregunta_dos(a, b); }, 65536, 0);
+  EXPECT_EQ(r.estado, 1);
+  EXPECT_EQ(r.errores, error_escritura);
+}
+
+// On a terminal the end of input leaves the cursor on a line of its own;
+// nothing else changes.
+TEST(Terminal, EndOfInputEndsTheLine) {
+  const struct {
+    const char* entrada;
+    const char* salida;
+  } casos[] = {
+      {"", "A : \n"},
+      {"1", "A : B : \n"},
+      {"1 x", "A : B : \n"},  // the input ends while the line is discarded
+      {"1 2\n", "A : B : \nA+B = 3.000000\n"},
+  };
+  for (const auto& caso : casos) {
+    Real a, b;
+    std::string salida, errores;
+    Teclado fuente(caso.entrada);
+    Pantalla pantalla(salida, dialogo::Borrado::codigos);
+    dialogo::DestinoMemoria error(errores);
+    const int estado = dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, pantalla, error);
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, caso.salida) << caso.entrada;
+  }
+}
+
+TEST(Terminal, ClearingAsTheDestinationDoesIt) {
+  const struct {
+    dialogo::Borrado borrado;
+    const char* salida;
+  } casos[] = {
+      {dialogo::Borrado::nada, "uno\ndos"},
+      {dialogo::Borrado::codigos, "uno\n\x1b[H\x1b[2Jdos"},
+      {dialogo::Borrado::propio, "uno\n<borrada>dos"},
+  };
+  for (const auto& caso : casos) {
+    std::string salida, errores;
+    dialogo::FuenteMemoria fuente("");
+    Pantalla pantalla(salida, caso.borrado);
+    dialogo::DestinoMemoria error(errores);
+    const int estado = dialogo::ejecuta(
+        [] {
+          dialogo::muestra("uno\n", 0);
+          dialogo::limpia();
+          dialogo::muestra("dos", 0);
+        },
+        fuente, pantalla, error);
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, caso.salida);
+  }
+}
+
+// With the echo on, each token read follows its prompt on a line of its own,
+// valid or not; the echo is not part of the prompt line written again. A
+// terminal echoes by itself.
+TEST(Eco, EachTokenAfterItsPrompt) {
+  const struct {
+    const char* entrada;
+    const char* salida;
+  } casos[] = {
+      {"3 4.5\n", "A : 3\nB : 4.5\n\nA+B = 7.500000\n"},
+      {"  3,7 9\n3\n\n 4", "A : 3,7\nA : 3\nB : 4\n\nA+B = 7.000000\n"},
+      {"3 x", "A : 3\nB : x\n"},
+  };
+  for (const auto& caso : casos) {
+    Real a, b;
+    std::string salida, errores;
+    dialogo::FuenteMemoria fuente(caso.entrada, 2);
+    dialogo::DestinoMemoria destino(salida), error(errores);
+    const int estado = dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error,
+                                        dialogo::Opciones{true});
+    EXPECT_EQ(estado, 0);
+    EXPECT_EQ(salida, caso.salida) << caso.entrada;
+  }
+  Real a, b;
+  std::string salida, errores;
+  Teclado teclado("3 4\n");
+  dialogo::DestinoMemoria destino(salida), error(errores);
+  EXPECT_EQ(dialogo::ejecuta([&] { pregunta_dos(a, b); }, teclado, destino, error,
+                             dialogo::Opciones{true}),
+            0);
+  EXPECT_EQ(salida, "A : B : \nA+B = 7.000000\n");
+}
+
+// Counts the heap allocations made while `contando` is set.
+bool contando = false;
+int asignaciones = 0;
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (contando) ++asignaciones;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+// Output into fixed storage, so that the count sees only the session's own.
+class DestinoFijo final : public dialogo::Destino {
+ public:
+  Intento escribe(const char* datos, std::size_t n) override {
+    const std::size_t k = std::min(n, sizeof bytes_ - usados_);
+    std::memcpy(bytes_ + usados_, datos, k);
+    usados_ += k;
+    return {Intento::hecho, n};
+  }
+  std::string texto() const { return std::string(bytes_, usados_); }
+
+ private:
+  char bytes_[4096] = {};
+  std::size_t usados_ = 0;
+};
+
+// Notices, faults, function errors and the end of input allocate nothing.
+TEST(Memoria, ASessionAllocatesNothing) {
+  const struct {
+    const char* entrada;
+    int estado;
+    const char* errores;
+  } casos[] = {
+      {"1 2", 0, ""},
+      {"x\n1 2", 0, "Valor no válido: escriba un número.\n"},
+      {"1 0", 1, "Floating point error: Divide by 0.\n"},
+      {"-1 1", 1, "sqrt: DOMAIN error\n"},
+      {"1e39", 1, "Floating point error: Overflow.\n"},
+  };
+  for (const auto& caso : casos) {
+    Real a, b;
+    dialogo::FuenteMemoria fuente(caso.entrada);
+    DestinoFijo salida, errores;
+    const std::function<void()> programa = [&] {
+      contando = true;
+      pregunta_dos(a, b);
+      a = dialogo::raiz(a) / b;
+    };
+    asignaciones = 0;
+    const int estado = dialogo::ejecuta(programa, fuente, salida, errores);
+    contando = false;
+    EXPECT_EQ(estado, caso.estado);
+    EXPECT_EQ(errores.texto(), caso.errores);
+    EXPECT_EQ(asignaciones, 0) << caso.entrada;
+  }
+}
+
+}  // namespace
