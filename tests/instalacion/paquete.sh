@@ -47,7 +47,8 @@ dependencias=$(dpkg-deb -f "$paquete" Depends)
 dpkg-deb -x "$paquete" "$salida/raiz"
 for programa in "$@"; do
   binario="$salida/raiz/usr/bin/$programa"
-  for biblioteca in $(objdump -p "$binario" | awk '$1 == "NEEDED" { print $2 }'); do
+  # readelf reads the ELF files of every architecture, a cross build's too.
+  for biblioteca in $(readelf -d "$binario" | awk '$2 == "(NEEDED)" { print $NF }' | tr -d '[]'); do
     echo "FAIL: $programa needs the shared library $biblioteca"
     fallos=$((fallos + 1))
   done
