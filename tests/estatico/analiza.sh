@@ -15,7 +15,17 @@ if ! command -v "$herramienta" >/dev/null 2>&1; then
 fi
 
 cd "$fuente" || exit 1
-mapfile -t archivos < <(ls dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp 2>/dev/null)
+# Each platform's console streams compile for that platform alone: of those
+# files, only the ones this build compiles are analysed.
+mapfile -t archivos < <(
+  for archivo in dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp; do
+    [ -e "$archivo" ] || continue
+    case $archivo in
+      dialogo/flujo_*.cpp) grep -qF "\"$fuente/$archivo\"" "$construccion/compile_commands.json" || continue ;;
+    esac
+    echo "$archivo"
+  done
+)
 echo "${#archivos[@]} files"
 
 case $herramienta in
