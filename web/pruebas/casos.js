@@ -2,7 +2,8 @@
 // terminal to write down what the page must show. Each case is a program and
 // the lines typed into it, from an answer file of the examples or given here.
 // In a line, "\b" is the Backspace key and "\u0004" Ctrl-D; every line is
-// followed by Enter, except one that ends with Ctrl-D.
+// followed by Enter, except one that ends with Ctrl-D. The program ends after
+// the last line, with the case's "estado" (0 when not given).
 'use strict';
 
 const fs = require('fs');
@@ -17,6 +18,7 @@ function casos() {
       caso.teclas ||
       fs.readFileSync(path.join(raiz, caso.entrada), 'utf8').replace(/\n$/, '').split('\n');
     return {
+      estado: 0,
       ...caso,
       teclas,
       pantalla: path.join(__dirname, caso.nombre + '.pantalla'),

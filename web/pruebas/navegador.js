@@ -144,7 +144,8 @@ for (const caso of casos()) {
     await espera_estado('terminado');
     assert.strictEqual(await pantalla(), fs.readFileSync(caso.pantalla, 'utf8'), 'visible screen');
     assert.strictEqual(await sesion(), fs.readFileSync(caso.sesion, 'utf8'), 'whole session');
-    assert.match(await vista.$eval('#aviso', (e) => e.textContent), /^El programa terminó\. /);
+    const final = caso.estado === 0 ? 'El programa terminó.' : `El programa terminó con estado ${caso.estado}.`;
+    assert.ok((await vista.$eval('#aviso', (e) => e.textContent)).startsWith(final + ' '), 'status');
 
     if (caso.descarga) {
       const archivo = path.join(descargas, `${caso.programa}-sesion.txt`);
