@@ -51,13 +51,15 @@ void devuelve_consola() {
     SetConsoleMode(devolucion.entrada, devolucion.modo_entrada_previo);
 }
 
-// Ctrl-C, Ctrl-Break and a closed console window end the program as they end
-// any console program (the next handler is the system's), with the console
-// handed back first. Runs on a thread of its own while the session may still
-// be reading.
+// Ctrl-C, Ctrl-Break and a closed console window end the program with the
+// status Windows gives a console program that Ctrl-C ends, once the console
+// is handed back. Ended here rather than by the system's own handler, whose
+// status differs under Wine. Runs on a thread of its own while the session
+// may still be reading or writing; a Ctrl-C that the program was started to
+// ignore does not come here.
 BOOL WINAPI al_interrumpir(DWORD) {
   devuelve_consola();
-  return FALSE;
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
 // The length of the UTF-8 sequence that byte `b` starts: 0 for a
@@ -159,15 +161,14 @@ class Entrada final : public Fuente {
   bool rellena() {
     DWORD leidos = 0;
     for (;;) {
-      SetLastError(ERROR_SUCCESS);
       const std::size_t k = alto_pendiente_ ? 1 : 0;
       if (ReadConsoleW(h_, ancho + k, acota(tam_ancho - k), &leidos, nullptr) != 0) {
+        // A line always brings at least its line end: a read that brings
+        // nothing was cut short by Ctrl-C, and the program is ending on the
+        // handler's thread, unless Ctrl-C is ignored; either way the read is
+        // made again.
         if (leidos > 0) break;
-        // Ctrl-C ends the read with nothing; the program ends meanwhile, on
-        // the handler's thread.
-        if (GetLastError() == ERROR_OPERATION_ABORTED) continue;
-        terminada_ = true;
-        return true;
+        continue;
       }
       if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
     }
