@@ -253,7 +253,7 @@ for p in $programas; do
     v=$(veredicto "$escrituras" "$cota")
     [[ $v == cumple ]] || fallos=$((fallos + 1))
     echo "   write: $escrituras   salida / $buffer_salida = $(cociente "$bytes" "$buffer_salida")   cota salida / 1024 + 10 = $cota ($v)"
-    echo "   read:  $lecturas   entrada ($entrada_bytes bytes) / $buffer_entrada = $(cociente "$entrada_bytes" "$buffer_entrada") (más las lecturas del cargador dinámico)"
+    echo "   read:  $lecturas   entrada ($entrada_bytes bytes) / $buffer_entrada = $(cociente "$entrada_bytes" "$buffer_entrada")"
   else
     echo "   sin strace: no medido"
   fi

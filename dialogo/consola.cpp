@@ -199,7 +199,14 @@ void Consola::repite_linea() {
 }
 
 void Consola::rellena() {
+  // A token being echoed is written as far as it has been read before its
+  // bytes move.
+  if (eco_ && !contando_ && pos_ > inicio_token_) {
+    escribe(std::string_view(entrada_ + inicio_token_, pos_ - inicio_token_));
+    inicio_token_ = pos_;
+  }
   if (pos_ > 0) {
+    inicio_token_ -= std::min(inicio_token_, pos_);
     std::memmove(entrada_, entrada_ + pos_, fin_ - pos_);
     fin_ -= pos_;
     pos_ = 0;

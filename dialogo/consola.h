@@ -78,17 +78,17 @@ class Consola {
   void avanza(std::size_t n = 1) { pos_ += n; }
 
   // A read's token: `empieza_token` where the read starts after white space,
-  // `toma` for each of its bytes consumed (echoed when the echo is on), and
-  // `termina_token` once it is whole.
+  // `termina_token` once its bytes are consumed. With the echo on, the bytes
+  // between the two are written to standard output, and a line break.
   void empieza_token() {
-    if (eco_) empieza_sin_contar();
-  }
-  void toma(std::size_t n = 1) {
-    if (eco_) escribe(std::string_view(entrada_ + pos_, n));
-    pos_ += n;
+    if (eco_) {
+      empieza_sin_contar();
+      inicio_token_ = pos_;
+    }
   }
   void termina_token() {
     if (eco_) {
+      escribe(std::string_view(entrada_ + inicio_token_, pos_ - inicio_token_));
       escribe("\n");
       termina_sin_contar();
     }
@@ -147,6 +147,8 @@ class Consola {
   std::size_t pos_ = 0;
   std::size_t fin_ = 0;
   bool agotada_ = false;
+  // Where the token being echoed starts in the input buffer.
+  std::size_t inicio_token_ = 0;
   char* const pendiente_;
   std::size_t usados_ = 0;
   bool salida_rota_ = false;

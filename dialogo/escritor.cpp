@@ -1,7 +1,7 @@
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "decimal.h"
 #include "dialogo.h"
 
 namespace dialogo {
@@ -48,10 +48,7 @@ std::size_t escribe_fijo(double x, char* destino) {
   // rounds to zero keeps its minus sign, as "%f" writes it.
   if (x == 0) x = 0.0;
   const double a = x < 0 ? -x : x;
-  if (!(a < 1099511627776.0)) {  // 2^40, or not finite
-    const auto r = std::to_chars(destino, destino + max_fijo, x, std::chars_format::fixed, 6);
-    return static_cast<std::size_t>(r.ptr - destino);
-  }
+  if (!(a < 1099511627776.0)) return decimal::escribe_fijo(x, destino);  // 2^40, or not finite
   const std::uint64_t q = millonesimas(a);
   std::uint64_t entero = q / 1000000;
   auto fraccion = static_cast<std::uint32_t>(q % 1000000);

@@ -11,7 +11,8 @@
 namespace dialogo {
 
 // Thrown to end a session: end of input (status 0), an arithmetic fault, a
-// failed read or a failed write (status 1). Only `ejecuta` catches it.
+// failed read or a failed write (status 1), a refused command line (status
+// 2). Only `ejecuta` catches it.
 struct Fin {
   int estado;
 };

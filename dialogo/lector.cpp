@@ -4,10 +4,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
-#include <system_error>
+#include <string_view>
 
 #include "consola.h"
+#include "decimal.h"
 #include "dialogo.h"
 #include "mensajes.h"
 
@@ -51,7 +51,7 @@ bool termina_el_token(Consola& c) {
 // lone CR is white space, not the end of the line.
 void rechaza(Consola& c) {
   for (int ch = c.mira(0); ch >= 0 && !es_blanco(ch); ch = c.mira(0))
-    c.toma();
+    c.avanza();
   c.termina_token();
   c.avisa(mensajes::valor_no_valido);
   for (;;) {
@@ -131,17 +131,9 @@ class Mantisa {
       texto[k++] = '1';
       --exponente;
     }
-    texto[k++] = 'e';
-    // Far beyond single precision either way, and short to write.
+    // Far beyond single precision either way.
     exponente = exponente > 100000 ? 100000 : exponente < -100000 ? -100000 : exponente;
-    char* fin = std::to_chars(texto + k, texto + sizeof texto - 1, exponente).ptr;
-    float x = 0.0f;
-    const auto r = std::from_chars(texto, fin, x);
-    if (r.ec == std::errc()) return x;
-    // Out of range either way: strtof gives the infinity, or the zero or
-    // subnormal, that the rounding makes of it.
-    *fin = '\0';
-    return std::strtof(texto, nullptr);
+    return decimal::a_simple(std::string_view(texto, k), exponente);
   }
 };
 
@@ -153,17 +145,17 @@ bool escanea_real(Consola& c, float& x) {
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.toma();
+    c.avanza();
   }
   Mantisa m;
   bool alguna = false;
-  for (; es_cifra(ch = c.mira(0)); c.toma()) {
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
     alguna = true;
     m.agrega(ch, true);
   }
   if (ch == '.' && (alguna || es_cifra(c.mira(1)))) {
-    c.toma();
-    for (; es_cifra(ch = c.mira(0)); c.toma()) {
+    c.avanza();
+    for (; es_cifra(ch = c.mira(0)); c.avanza()) {
       alguna = true;
       m.agrega(ch, false);
     }
@@ -173,9 +165,9 @@ bool escanea_real(Consola& c, float& x) {
     const int signo = c.mira(1);
     const std::size_t salto = (signo == '+' || signo == '-') ? 2 : 1;
     if (es_cifra(c.mira(salto))) {
-      c.toma(salto);
+      c.avanza(salto);
       long long e = 0;
-      for (; es_cifra(ch = c.mira(0)); c.toma()) {
+      for (; es_cifra(ch = c.mira(0)); c.avanza()) {
         if (e < 1000000000) e = e * 10 + (ch - '0');
       }
       m.escala(signo == '-' ? -e : e);
@@ -191,11 +183,11 @@ bool escanea_entero(Consola& c, std::int16_t& n) {
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
     negativo = ch == '-';
-    c.toma();
+    c.avanza();
   }
   if (!es_cifra(c.mira(0))) return false;
   long valor = 0;
-  for (; es_cifra(ch = c.mira(0)); c.toma()) {
+  for (; es_cifra(ch = c.mira(0)); c.avanza()) {
     if (valor <= 32768) valor = valor * 10 + (ch - '0');
   }
   if (negativo) valor = -valor;

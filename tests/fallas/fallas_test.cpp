@@ -1,12 +1,16 @@
 // The real programs under failing and awkward streams: input that cannot be
 // read, non-blocking pipes read and fed slowly, a terminal that hangs up, a
-// disk that fills before a fault, and address-space limits. Each case checks
+// connection that is reset, a disk that fills before a fault, and
+// address-space limits. Each case checks
 // the exit status, the error stream, and that standard output lost nothing.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -232,40 +236,80 @@ TEST(NoBloqueante, SlowPipesBothWays) {
   }
 }
 
-// The terminal the answers come from hangs up in the middle of a session:
-// that is a failed read, not the end of the input.
-TEST(TerminalColgada, IsAReadError) {
-  for (const Programa& p : programas()) {
-    Trabajo t;
-    // The first answer of the session, then the terminal goes away.
-    const std::string antes = p.sesion.substr(0, p.sesion.find('\n') + 1);
-    const Corrida referencia = corre_con(t, p, antes);
-    ASSERT_EQ(referencia.estado, 0);
+// Where the answers come from, cut off in the middle of a session.
+struct Corte {
+  int escribe = -1;  // the end the answers are written to
+  int lee = -1;      // the program's standard input
+  std::function<void(int)> corta;
+};
 
-    const int maestro = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(maestro, 0);
-    ASSERT_EQ(::grantpt(maestro), 0);
-    ASSERT_EQ(::unlockpt(maestro), 0);
-    // Opened before the program starts: a first open of the terminal's side
-    // would drop what was already typed.
-    const int esclavo = abre(::ptsname(maestro), O_RDWR | O_NOCTTY);
-    ASSERT_GE(esclavo, 0);
-    const std::string salida = t.ruta("salida");
-    const Corrida c = corre(
-        t, p.ruta(), [&] { ::dup2(esclavo, STDIN_FILENO); },
-        [&](pid_t) {
-          ::close(esclavo);
-          ASSERT_EQ(::write(maestro, antes.data(), antes.size()),
-                    static_cast<ssize_t>(antes.size()));
-          // Until the program has answered and waits again.
-          for (int k = 0; k < 500 && lee_archivo(salida) != referencia.salida; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-          ::close(maestro);
-        });
-    SCOPED_TRACE(p.nombre);
-    EXPECT_EQ(c.estado, 1);
-    EXPECT_EQ(c.errores, error_lectura);
-    EXPECT_EQ(c.salida, referencia.salida);
+// A terminal that hangs up: its reads then fail with EIO.
+Corte terminal() {
+  Corte c;
+  c.escribe = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (c.escribe < 0 || ::grantpt(c.escribe) != 0 || ::unlockpt(c.escribe) != 0) return c;
+  // Opened before the program starts: a first open of the terminal's side
+  // would drop what was already typed.
+  c.lee = abre(::ptsname(c.escribe), O_RDWR | O_NOCTTY);
+  c.corta = [](int fd) { ::close(fd); };
+  return c;
+}
+
+// A connection that the other side resets: its reads then fail with
+// ECONNRESET.
+Corte conexion() {
+  Corte c;
+  const int oye = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t largo = sizeof dir;
+  if (::bind(oye, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || ::listen(oye, 1) != 0 ||
+      ::getsockname(oye, reinterpret_cast<sockaddr*>(&dir), &largo) != 0)
+    return c;
+  c.lee = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (::connect(c.lee, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0) return c;
+  c.escribe = ::accept4(oye, nullptr, nullptr, SOCK_CLOEXEC);
+  ::close(oye);
+  c.corta = [](int fd) {
+    const linger al_instante{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &al_instante, sizeof al_instante);
+    ::close(fd);
+  };
+  return c;
+}
+
+// The input is cut off after the first answer: that is a failed read, not
+// the end of the input.
+TEST(EntradaCortada, IsAReadError) {
+  const std::pair<const char*, Corte (*)()> cortes[] = {{"hung-up terminal", terminal},
+                                                        {"reset connection", conexion}};
+  for (const auto& [nombre, abre_corte] : cortes) {
+    for (const Programa& p : programas()) {
+      Trabajo t;
+      const std::string antes = p.sesion.substr(0, p.sesion.find('\n') + 1);
+      const Corrida referencia = corre_con(t, p, antes);
+      ASSERT_EQ(referencia.estado, 0);
+      const Corte corte = abre_corte();
+      ASSERT_GE(corte.escribe, 0) << nombre;
+      ASSERT_GE(corte.lee, 0) << nombre;
+      const std::string salida = t.ruta("salida");
+      const Corrida c = corre(
+          t, p.ruta(), [&] { ::dup2(corte.lee, STDIN_FILENO); },
+          [&](pid_t) {
+            ::close(corte.lee);
+            ASSERT_EQ(::write(corte.escribe, antes.data(), antes.size()),
+                      static_cast<ssize_t>(antes.size()));
+            // Until the program has answered and waits again.
+            for (int k = 0; k < 500 && lee_archivo(salida) != referencia.salida; ++k)
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            corte.corta(corte.escribe);
+          });
+      SCOPED_TRACE(std::string(p.nombre) + ", " + nombre);
+      EXPECT_EQ(c.estado, 1);
+      EXPECT_EQ(c.errores, error_lectura);
+      EXPECT_EQ(c.salida, referencia.salida);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs each installed program
-# on one worked example from the installed documentation.
+# on one worked example from the installed documentation. The notes for
+# lintian belong to the package alone.
 #
 #   instala.sh BUILD_DIR PROGRAM...
 set -uo pipefail
@@ -13,11 +14,11 @@ fallos=0
 cmake --install "$construccion" --prefix "$prefijo" >/dev/null || exit 1
 doc=$prefijo/share/doc/subestaciones
 
-for archivo in "$doc/README.md"; do
+for archivo in "$doc/README.md" "$doc/copyright" "$doc/changelog.gz"; do
   [ -f "$archivo" ] || { echo "FAIL: missing $archivo"; fallos=$((fallos + 1)); }
 done
 for programa in "$@"; do
-  for archivo in "bin/$programa" "share/man/man1/$programa.1" "share/man/es/man1/$programa.1"; do
+  for archivo in "bin/$programa" "share/man/man1/$programa.1.gz" "share/man/es/man1/$programa.1.gz"; do
     [ -e "$prefijo/$archivo" ] || { echo "FAIL: missing $archivo"; fallos=$((fallos + 1)); }
   done
   ejemplo=$(ls "$doc/ejemplos/$programa"/*.entrada 2>/dev/null | head -1)
@@ -33,4 +34,5 @@ for programa in "$@"; do
     fallos=$((fallos + 1))
   fi
 done
+[ ! -e "$prefijo/share/lintian" ] || { echo "FAIL: lintian overrides installed outside the package"; fallos=$((fallos + 1)); }
 [ "$fallos" = 0 ]

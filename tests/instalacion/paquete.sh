@@ -26,41 +26,62 @@ echo "package: $(basename "$paquete")"
 
 contenido=$(dpkg-deb -c "$paquete" | awk '{print $NF}')
 for programa in "$@"; do
-  for archivo in "./usr/bin/$programa" "./usr/share/man/man1/$programa.1" \
-    "./usr/share/man/es/man1/$programa.1" "./usr/share/doc/subestaciones/ejemplos/$programa/"; do
+  for archivo in "./usr/bin/$programa" "./usr/share/man/man1/$programa.1.gz" \
+    "./usr/share/man/es/man1/$programa.1.gz" "./usr/share/doc/subestaciones/ejemplos/$programa/"; do
     grep -qxF -- "$archivo" <<<"$contenido" || { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
   done
 done
-grep -qxF -- "./usr/share/doc/subestaciones/README.md" <<<"$contenido" ||
-  { echo "FAIL: README not in the package"; fallos=$((fallos + 1)); }
+for archivo in README.md copyright changelog.gz; do
+  grep -qxF -- "./usr/share/doc/subestaciones/$archivo" <<<"$contenido" ||
+    { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
+done
 
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
 [ "$(dpkg-deb -f "$paquete" Architecture)" = "${ARQUITECTURA:-$(dpkg --print-architecture)}" ] ||
   { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
-# One dependency, the C library, at least as new as the newest of its symbol
-# versions any packaged program asks for; and no program may need a shared
-# library outside it (the C++ runtime is linked in).
+# The programs are linked fully static, as position-independent executables:
+# the package depends on nothing, and no program asks for a shared library or
+# for the dynamic loader.
 dependencias=$(dpkg-deb -f "$paquete" Depends)
-if [[ "$dependencias" =~ ^libc6\ \(\>=\ ([0-9.]+)\)$ ]]; then
-  minima=${BASH_REMATCH[1]}
-  dpkg-deb -x "$paquete" "$salida/raiz"
-  for programa in "$@"; do
-    binario="$salida/raiz/usr/bin/$programa"
-    for biblioteca in $(objdump -p "$binario" | awk '$1 == "NEEDED" { print $2 }'); do
-      case $biblioteca in
-        libc.so.6 | libm.so.6 | ld-linux-*.so.2) ;;
-        *) echo "FAIL: $programa needs $biblioteca, which libc6 does not provide"; fallos=$((fallos + 1)) ;;
-      esac
-    done
-    pedida=$(objdump -T "$binario" | grep -o 'GLIBC_[0-9.]*' | sed 's/GLIBC_//' | sort -uV | tail -1)
-    if [ "$(printf '%s\n%s\n' "$pedida" "$minima" | sort -V | tail -1)" != "$minima" ]; then
-      echo "FAIL: $programa needs GLIBC_$pedida, the package asks for libc6 >= $minima"
-      fallos=$((fallos + 1))
-    fi
+[ -z "$dependencias" ] || { echo "FAIL: depends on '$dependencias'"; fallos=$((fallos + 1)); }
+dpkg-deb -x "$paquete" "$salida/raiz"
+for programa in "$@"; do
+  binario="$salida/raiz/usr/bin/$programa"
+  # readelf reads the ELF files of every architecture, a cross build's too.
+  for biblioteca in $(readelf -d "$binario" | awk '$2 == "(NEEDED)" { print $NF }' | tr -d '[]'); do
+    echo "FAIL: $programa needs the shared library $biblioteca"
+    fallos=$((fallos + 1))
   done
+  if readelf -l "$binario" | grep -q 'INTERP'; then
+    echo "FAIL: $programa asks for a dynamic loader"
+    fallos=$((fallos + 1))
+  fi
+  if ! readelf -h "$binario" | grep -q 'Type: *DYN'; then
+    echo "FAIL: $programa is not position-independent"
+    fallos=$((fallos + 1))
+  fi
+done
+# The newest entry of the history is this version.
+version=$(dpkg-deb -f "$paquete" Version)
+historia=$(gzip -dc "$salida/raiz/usr/share/doc/subestaciones/changelog.gz" | head -1)
+[[ $historia == "subestaciones ($version) "* ]] ||
+  { echo "FAIL: the changelog starts with '$historia', not version $version"; fallos=$((fallos + 1)); }
+
+# lintian, where installed, must find no error and no warning. Everything it
+# says is shown, the informational and overridden tags too. Whether it
+# passes is read from its tags: with overrides shown, lintian's own status
+# counts the overridden ones as well.
+if command -v lintian >/dev/null 2>&1; then
+  lintian --display-info --display-experimental --pedantic --show-overrides \
+    "$paquete" >"$salida/lintian.log" 2>&1
+  grep -v '^N:' "$salida/lintian.log"
+  if grep -qE '^[EW]: ' "$salida/lintian.log"; then
+    echo "FAIL: lintian reports errors or warnings"
+    fallos=$((fallos + 1))
+  fi
 else
-  echo "FAIL: depends on '$dependencias', expected the C library only"
-  fallos=$((fallos + 1))
+  echo "note: lintian not found, the package was not checked by it"
 fi
+
 [ "$fallos" = 0 ] && echo "ok: $(echo "$contenido" | wc -l) entries"
 [ "$fallos" = 0 ]

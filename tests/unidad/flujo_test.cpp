@@ -207,6 +207,19 @@ TEST(Eco, EachTokenAfterItsPrompt) {
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(salida, caso.salida) << caso.entrada;
   }
+  // A token longer than the input buffer is echoed whole.
+  {
+    const std::string largo = "0." + std::string(70000, '0') + "1";
+    Real a, b;
+    std::string salida, errores;
+    const std::string entrada = largo + " 4\n";
+    dialogo::FuenteMemoria fuente(entrada, 4096);
+    dialogo::DestinoMemoria destino(salida), error(errores);
+    EXPECT_EQ(dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error,
+                               dialogo::Opciones{true}),
+              0);
+    EXPECT_EQ(salida, "A : " + largo + "\nB : 4\n\nA+B = 4.000000\n");
+  }
   Real a, b;
   std::string salida, errores;
   Teclado teclado("3 4\n");

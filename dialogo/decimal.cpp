@@ -1,0 +1,339 @@
+#include "decimal.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace dialogo::decimal {
+
+namespace {
+
+// A natural number in 32-bit limbs, least significant first, on the stack.
+// The operations do not check the capacity: each caller states why its
+// values stay within it.
+class Natural {
+ public:
+  // The largest value held is below 2^1044 (a binary64 times 10^6).
+  static constexpr int capacidad = 34;
+
+  explicit Natural(std::uint64_t v) {
+    l_[0] = static_cast<std::uint32_t>(v);
+    l_[1] = static_cast<std::uint32_t>(v >> 32);
+    n_ = l_[1] != 0 ? 2 : l_[0] != 0 ? 1 : 0;
+  }
+
+  [[nodiscard]] bool es_cero() const { return n_ == 0; }
+
+  // Position of the highest set bit plus one; 0 for zero.
+  [[nodiscard]] int bits() const {
+    if (n_ == 0) return 0;
+    int b = 32 * (n_ - 1);
+    for (std::uint32_t alto = l_[n_ - 1]; alto != 0; alto >>= 1)
+      ++b;
+    return b;
+  }
+
+  // The 64 bits from the highest set one down, of a value of 64 bits or more.
+  [[nodiscard]] std::uint64_t altos64() const {
+    const int debajo = bits() - 64;
+    const int k = debajo / 32;
+    const int s = debajo % 32;
+    const std::uint64_t dos = l_[k] | static_cast<std::uint64_t>(l_[k + 1]) << 32;
+    if (s == 0) return dos;
+    return dos >> s | static_cast<std::uint64_t>(l_[k + 2]) << (64 - s);
+  }
+
+  [[nodiscard]] bool bit(int i) const {
+    const int limbo = i / 32;
+    return limbo < n_ && ((l_[limbo] >> (i % 32)) & 1) != 0;
+  }
+
+  // Whether any bit below position i is set.
+  [[nodiscard]] bool alguno_debajo(int i) const {
+    const int limbo = i / 32;
+    for (int k = 0; k < limbo && k < n_; ++k)
+      if (l_[k] != 0) return true;
+    return limbo < n_ && (l_[limbo] & ((std::uint32_t{1} << (i % 32)) - 1)) != 0;
+  }
+
+  // this = this * f + suma.
+  void multiplica(std::uint32_t f, std::uint32_t suma = 0) {
+    std::uint64_t acarreo = suma;
+    for (int k = 0; k < n_; ++k) {
+      acarreo += static_cast<std::uint64_t>(l_[k]) * f;
+      l_[k] = static_cast<std::uint32_t>(acarreo);
+      acarreo >>= 32;
+    }
+    if (acarreo != 0) l_[n_++] = static_cast<std::uint32_t>(acarreo);
+  }
+
+  void multiplica_potencia5(int k) {
+    // 5^13 is the largest power of five below 2^32.
+    static constexpr std::uint32_t potencias[] = {1,       5,        25,        125,       625,
+                                                  3125,    15625,    78125,     390625,    1953125,
+                                                  9765625, 48828125, 244140625, 1220703125};
+    while (k > 0) {
+      const int paso = k < 13 ? k : 13;
+      multiplica(potencias[paso]);
+      k -= paso;
+    }
+  }
+
+  void desplaza_izquierda(int s) {
+    if (n_ == 0 || s == 0) return;
+    const int limbos = s / 32;
+    const int b = s % 32;
+    if (b != 0) {
+      const std::uint32_t sale = l_[n_ - 1] >> (32 - b);
+      for (int k = n_ - 1; k > 0; --k)
+        l_[k] = (l_[k] << b) | (l_[k - 1] >> (32 - b));
+      l_[0] <<= b;
+      if (sale != 0) l_[n_++] = sale;
+    }
+    if (limbos != 0) {
+      for (int k = n_ - 1; k >= 0; --k)
+        l_[k + limbos] = l_[k];
+      for (int k = 0; k < limbos; ++k)
+        l_[k] = 0;
+      n_ += limbos;
+    }
+  }
+
+  // Drops the s lowest bits.
+  void desplaza_derecha(int s) {
+    const int limbos = s / 32;
+    const int b = s % 32;
+    if (limbos >= n_) {
+      n_ = 0;
+      return;
+    }
+    n_ -= limbos;
+    for (int k = 0; k < n_; ++k)
+      l_[k] = l_[k + limbos];
+    if (b != 0) {
+      for (int k = 0; k + 1 < n_; ++k)
+        l_[k] = (l_[k] >> b) | (l_[k + 1] << (32 - b));
+      l_[n_ - 1] >>= b;
+    }
+    normaliza();
+  }
+
+  void incrementa() {
+    for (int k = 0; k < n_; ++k)
+      if (++l_[k] != 0) return;
+    l_[n_++] = 1;
+  }
+
+  [[nodiscard]] bool impar() const { return n_ != 0 && (l_[0] & 1) != 0; }
+
+  // Negative, zero or positive as this is below, equal to or above `otro`.
+  [[nodiscard]] int compara(const Natural& otro) const {
+    if (n_ != otro.n_) return n_ < otro.n_ ? -1 : 1;
+    for (int k = n_ - 1; k >= 0; --k)
+      if (l_[k] != otro.l_[k]) return l_[k] < otro.l_[k] ? -1 : 1;
+    return 0;
+  }
+
+  // this = this - otro, for otro <= this.
+  void resta(const Natural& otro) {
+    std::uint32_t prestamo = 0;
+    for (int k = 0; k < n_; ++k) {
+      const std::uint64_t sustraendo =
+          static_cast<std::uint64_t>(k < otro.n_ ? otro.l_[k] : 0) + prestamo;
+      prestamo = l_[k] < sustraendo ? 1 : 0;
+      l_[k] = static_cast<std::uint32_t>(l_[k] - sustraendo);
+    }
+    normaliza();
+  }
+
+  // this = this / d; returns the remainder.
+  std::uint32_t divide(std::uint32_t d) {
+    std::uint64_t resto = 0;
+    for (int k = n_ - 1; k >= 0; --k) {
+      const std::uint64_t v = (resto << 32) | l_[k];
+      l_[k] = static_cast<std::uint32_t>(v / d);
+      resto = v % d;
+    }
+    normaliza();
+    return static_cast<std::uint32_t>(resto);
+  }
+
+ private:
+  std::uint32_t l_[capacidad] = {};
+  int n_ = 0;  // limbs in use; the highest is not zero
+
+  void normaliza() {
+    while (n_ > 0 && l_[n_ - 1] == 0)
+      --n_;
+  }
+};
+
+float de_bits(std::uint32_t b) {
+  float x;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+
+constexpr std::uint32_t infinito = 0x7f800000;
+
+}  // namespace
+
+float a_simple(std::string_view cifras, long long exponente) {
+  std::size_t inicio = 0;
+  while (inicio < cifras.size() && cifras[inicio] == '0')
+    ++inicio;
+  cifras.remove_prefix(inicio);
+  if (cifras.empty()) return 0.0f;
+
+  // 10^(p-1) <= value < 10^p. Beyond these bounds the result is plain: 10^39
+  // is above the overflow threshold (about 3.4028236e38), 10^-46 below half
+  // the least subnormal (2^-150, about 7.0e-46).
+  const long long p = static_cast<long long>(cifras.size()) + exponente;
+  if (p > 39) return de_bits(infinito);
+  if (p < -45) return 0.0f;
+
+  // Every point where the rounding below can change (a multiple of 2^-179 with
+  // at most 27 significant bits) has fewer than 140 significant decimal digits,
+  // so the digits past max_cifras can only tell whether the value lies a
+  // little above the one the kept digits give: the remainder's job.
+  bool pegajoso = false;
+  if (cifras.size() > max_cifras) {
+    for (std::size_t k = max_cifras; k < cifras.size() && !pegajoso; ++k)
+      pegajoso = cifras[k] != '0';
+    exponente += static_cast<long long>(cifras.size() - max_cifras);
+    cifras = cifras.substr(0, max_cifras);
+  }
+  // Now -301 <= exponente <= 38.
+  const int e = static_cast<int>(exponente);
+
+  // value = a / b x 2^e. With at most 256 digits a < 2^851 and b <= 5^301 <
+  // 2^700 when e < 0; when e >= 0, a = D x 5^e < 10^39 < 2^130.
+  Natural a(0);
+  Natural b(1);
+  {
+    std::size_t k = 0;
+    std::size_t trozo = cifras.size() % 9 == 0 ? 9 : cifras.size() % 9;
+    for (; k < cifras.size(); trozo = 9) {
+      std::uint32_t valor = 0;
+      std::uint32_t escala = 1;
+      for (const std::size_t fin = k + trozo; k < fin; ++k) {
+        valor = valor * 10 + static_cast<std::uint32_t>(cifras[k] - '0');
+        escala *= 10;
+      }
+      a.multiplica(escala, valor);
+    }
+  }
+  if (e >= 0) {
+    a.multiplica_potencia5(e);
+  } else {
+    b.multiplica_potencia5(-e);
+  }
+
+  // Aligned to the same length, of 64 bits at least, 1/2 < a/b < 2 and
+  // q = floor(a/b x 2^26) has 26 or 27 bits. Its estimate from the leading
+  // bits, a's 64 and b's 32 rounded up, never overshoots, so that
+  // a x 2^26 - q x b stays natural, and falls short by less than 1.07: one
+  // step makes it up, and what remains then tells whether anything is left.
+  // All stay below 2^880.
+  int escala2 = e - 26;  // value = (q + remainder) x 2^escala2
+  const int la = a.bits();
+  const int lb = b.bits();
+  if (la > lb) {
+    b.desplaza_izquierda(la - lb);
+    escala2 += la - lb;
+  } else {
+    a.desplaza_izquierda(lb - la);
+    escala2 -= lb - la;
+  }
+  const int largo = la > lb ? la : lb;
+  if (largo < 64) {
+    a.desplaza_izquierda(64 - largo);
+    b.desplaza_izquierda(64 - largo);
+  }
+  auto q = static_cast<std::uint32_t>((a.altos64() >> 6) / ((b.altos64() >> 32) + 1));
+  Natural qb = b;
+  qb.multiplica(q);
+  a.desplaza_izquierda(26);
+  a.resta(qb);
+  if (a.compara(b) >= 0) {
+    a.resta(b);
+    ++q;
+  }
+  pegajoso = pegajoso || !a.es_cero();
+
+  // The unit of the last place: 2^-23 of the leading bit, but no finer than
+  // 2^-149, where the subnormals' fixed spacing takes over.
+  const int alto = q >= (std::uint32_t{1} << 26) ? 26 : 25;
+  int unidad = alto + escala2 - 23;
+  if (unidad < -149) unidad = -149;
+  const int descarte = unidad - escala2;  // bits of q below the unit, >= 2
+  // Then q x 2^-descarte < 1/2 whatever remains: the value rounds to zero.
+  if (descarte > alto + 1) return 0.0f;
+  std::uint32_t m = q >> descarte;
+  const std::uint32_t resto = q & ((std::uint32_t{1} << descarte) - 1);
+  const std::uint32_t mitad = std::uint32_t{1} << (descarte - 1);
+  if (resto > mitad || (resto == mitad && (pegajoso || (m & 1) != 0))) ++m;
+
+  // With the leading bit of m in the exponent field's lowest bit, the sum
+  // carries into the exponent when the rounding reaches the next power of two,
+  // and gives the subnormals' encoding when m < 2^23 at the finest unit.
+  const std::uint64_t codigo = (static_cast<std::uint64_t>(unidad + 149) << 23) + m;
+  return de_bits(codigo >= infinito ? infinito : static_cast<std::uint32_t>(codigo));
+}
+
+std::size_t escribe_fijo(double x, char* destino) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  const bool negativo = (b >> 63) != 0;
+  const int campo = static_cast<int>((b >> 52) & 0x7ff);
+  std::uint64_t m = b & ((std::uint64_t{1} << 52) - 1);
+  char* p = destino;
+
+  if (campo == 0x7ff) {
+    if (negativo) *p++ = '-';
+    for (const char c : std::string_view(m != 0 ? "nan" : "inf"))
+      *p++ = c;
+    return static_cast<std::size_t>(p - destino);
+  }
+
+  // x = m x 2^e.
+  int e = -1074;
+  if (campo != 0) {
+    m |= std::uint64_t{1} << 52;
+    e = campo - 1075;
+  }
+  // n = x x 10^6 < 2^1024 x 2^20, rounded to a whole number.
+  Natural n(m);
+  n.multiplica(1000000);
+  if (e >= 0) {
+    n.desplaza_izquierda(e);
+  } else {
+    const int s = -e;
+    const bool mitad = n.bit(s - 1);
+    const bool encima = n.alguno_debajo(s - 1);  // beyond a tie
+    n.desplaza_derecha(s);
+    if (mitad && (encima || n.impar())) n.incrementa();
+  }
+
+  // Right to left, nine digits at a time; at least seven, so that the
+  // integer part has one.
+  char cifras[320];
+  char* const fin = cifras + sizeof cifras;
+  char* d = fin;
+  while (!n.es_cero()) {
+    std::uint32_t trozo = n.divide(1000000000);
+    for (int k = 0; k < 9 && (trozo != 0 || !n.es_cero()); ++k, trozo /= 10)
+      *--d = static_cast<char>('0' + trozo % 10);
+  }
+  while (fin - d < 7)
+    *--d = '0';
+
+  if (negativo && (m != 0)) *p++ = '-';
+  const auto enteras = static_cast<std::size_t>(fin - d - 6);
+  std::memcpy(p, d, enteras);
+  p += enteras;
+  *p++ = '.';
+  std::memcpy(p, fin - 6, 6);
+  return static_cast<std::size_t>(p + 6 - destino);
+}
+
+}  // namespace dialogo::decimal

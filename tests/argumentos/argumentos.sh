@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The command line of one program, case by case from the table below: exit
+# status, standard output and error stream of each. Every case runs with a
+# worked example as standard input, so a case that wrongly starts the
+# dialogue shows it in its output instead of waiting.
+#
+#   argumentos.sh PROGRAM BINARY EXAMPLE VERSION
+#
+# EXAMPLE is the prefix of an .entrada/.salida pair of worked examples.
+set -uo pipefail
+programa=$1 binario=$2 ejemplo=$3 version=$4
+trabajo=$(mktemp -d)
+trap 'rm -rf "$trabajo"' EXIT
+fallos=0
+
+# Standard output: ayuda (the usage text), version, dialogo (the example's
+# transcript, as with no arguments), - (nothing at all).
+# Error stream: - (nothing), or KIND:ARGUMENT for the refusal of ARGUMENT,
+# KIND being reconocida (unknown option), valor (a value given to an option,
+# named by its full name) or operando.
+casos=(
+  # arguments           status  output   errors
+  "--help               0       ayuda    -"
+  "--version            0       version  -"
+  "--h                  0       ayuda    -"
+  "--vers               0       version  -"
+  "--eco --version      0       version  -"
+  "--help --version     0       ayuda    -"
+  "--version --help     0       version  -"
+  "--help --bogus       0       ayuda    -"
+  "--bogus --help       2       -        reconocida:--bogus"
+  "--bogus              2       -        reconocida:--bogus"
+  "--helpx              2       -        reconocida:--helpx"
+  "---help              2       -        reconocida:---help"
+  "-h                   2       -        reconocida:-h"
+  "-e                   2       -        reconocida:-e"
+  "--=x                 2       -        reconocida:--=x"
+  "--help=x             2       -        valor:--help"
+  "--ver=2              2       -        valor:--version"
+  "--eco=               2       -        valor:--eco"
+  "respuestas.txt       2       -        operando:respuestas.txt"
+  "-                    2       -        operando:-"
+  "uno dos              2       -        operando:uno"
+  "uno --help           0       ayuda    -"
+  "uno --bogus          2       -        reconocida:--bogus"
+  "--                   0       dialogo  -"
+  "-- --help            2       -        operando:--help"
+  "-- --                2       -        operando:--"
+  "--eco -- uno         2       -        operando:uno"
+)
+
+falla() {
+  echo "FAIL: $programa $*"
+  fallos=$((fallos + 1))
+}
+
+"$binario" --help <"$ejemplo.entrada" >"$trabajo/ayuda" 2>/dev/null
+printf '%s (subestaciones) %s\nLicencia MIT. Copyright (c) 2026 los autores de subestaciones.\n' \
+  "$programa" "$version" >"$trabajo/version"
+cp "$ejemplo.salida" "$trabajo/dialogo"
+: >"$trabajo/-"
+
+# The usage text says how to call the program, names every option, every
+# exit status and the manual, and fits an 80-column terminal.
+ayuda=$trabajo/ayuda
+[ "$(head -1 "$ayuda")" = "Uso: $programa [OPCIÓN]..." ] || falla "--help: first line is '$(head -1 "$ayuda")'"
+for linea in "      --eco " "      --help " "      --version " "  0  " "  1  " "  2  " \
+  "  $programa < " "  $programa --eco < " "Manual completo: man $programa"; do
+  grep -qF -- "$linea" "$ayuda" || falla "--help: no line with '$linea'"
+done
+[ "$(tail -c 1 "$ayuda" | od -An -c | tr -d ' ')" = '\n' ] || falla "--help: does not end with a line break"
+ancho=$(LC_ALL=C.UTF-8 wc -L <"$ayuda")
+[ "$ancho" -le 80 ] || falla "--help: a line of $ancho columns"
+
+for caso in "${casos[@]}"; do
+  read -r -a campos <<<"$caso"
+  n=${#campos[@]}
+  errores=${campos[n - 1]} salida=${campos[n - 2]} esperado=${campos[n - 3]}
+  argumentos=("${campos[@]:0:n-3}")
+  nombre="${argumentos[*]}"
+
+  "$binario" "${argumentos[@]}" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores"
+  estado=$?
+  if [ "$errores" = - ]; then
+    : >"$trabajo/errores_esperados"
+  else
+    tipo=${errores%%:*} argumento=${errores#*:}
+    case $tipo in
+      reconocida) linea="opción no reconocida «$argumento»" ;;
+      valor) linea="la opción «$argumento» no admite un valor" ;;
+      operando) linea="sobra el operando «$argumento»: las respuestas se leen de la entrada estándar" ;;
+    esac
+    printf '%s: %s\nPruebe «%s --help» para más información.\n' "$programa" "$linea" "$programa" \
+      >"$trabajo/errores_esperados"
+  fi
+
+  bien=1
+  [ "$estado" = "$esperado" ] || { falla "$nombre: status $estado, expected $esperado"; bien=0; }
+  cmp -s "$trabajo/salida" "$trabajo/$salida" || {
+    falla "$nombre: standard output is not '$salida'"
+    diff -u "$trabajo/$salida" "$trabajo/salida" | head -20
+    bien=0
+  }
+  cmp -s "$trabajo/errores" "$trabajo/errores_esperados" || {
+    falla "$nombre: error stream"
+    diff -u "$trabajo/errores_esperados" "$trabajo/errores"
+    bien=0
+  }
+  [ "$bien" = 1 ] && echo "ok: $programa $nombre"
+done
+
+# A text that standard output refuses is an error of its own (status 1).
+for opcion in --help --version; do
+  "$binario" "$opcion" >/dev/full 2>"$trabajo/errores" </dev/null
+  estado=$?
+  if [ "$estado" = 1 ] && [ "$(cat "$trabajo/errores")" = "Error de escritura en la salida estándar." ]; then
+    echo "ok: $programa $opcion >/dev/full"
+  else
+    falla "$opcion >/dev/full: status $estado, error stream '$(cat "$trabajo/errores")'"
+  fi
+done
+
+# On a terminal the options print without clearing the screen first. The
+# dialogue on the same terminal does clear it, which shows that the check
+# can see the clearing codes at all.
+if command -v script >/dev/null 2>&1; then
+  en_terminal() {
+    TERM=xterm script -qec "$1" /dev/null </dev/null >"$trabajo/terminal" 2>&1
+    grep -q $'\e\\[2J' "$trabajo/terminal"
+  }
+  if en_terminal "'$binario' <'$ejemplo.entrada'"; then
+    for argumentos in --help --version --bogus uno; do
+      if en_terminal "'$binario' $argumentos <'$ejemplo.entrada'"; then
+        falla "$argumentos on a terminal: the screen was cleared"
+      else
+        echo "ok: $programa $argumentos on a terminal"
+      fi
+    done
+  else
+    falla "the dialogue on a terminal wrote no clearing codes; cannot check the options there"
+  fi
+else
+  echo "note: script not found (util-linux), the options were not tried on a terminal"
+fi
+
+[ "$fallos" = 0 ]
