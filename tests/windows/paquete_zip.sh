@@ -38,7 +38,7 @@ echo "package: $(basename "$zip")"
   for programa in "$@"; do echo "$carpeta/$programa.exe"; done
   echo "$carpeta/README.md"
   echo "$carpeta/LEEME-windows.txt"
-  [ -f "$fuentes/LICENSE" ] && echo "$carpeta/LICENSE"
+  echo "$carpeta/LICENSE"
   (cd "$fuentes" && find ejemplos -mindepth 0) | sed "s|^|$carpeta/|"
 } | sort >"$trabajo/esperado"
 cmake -E tar tf "$zip" | sed 's|/$||' | sort >"$trabajo/obtenido"
@@ -49,9 +49,7 @@ mkdir "$trabajo/x"
 raiz=$trabajo/x/$carpeta
 
 cmp -s "$fuentes/README.md" "$raiz/README.md" || falla "README.md differs from the source's"
-if [ -f "$fuentes/LICENSE" ]; then
-  cmp -s "$fuentes/LICENSE" "$raiz/LICENSE" || falla "LICENSE differs from the source's"
-fi
+cmp -s "$fuentes/LICENSE" "$raiz/LICENSE" || falla "LICENSE differs from the source's"
 # The guide is the source's text with CR LF line ends, for Notepad.
 sed 's/$/\r/' "$fuentes/LEEME-windows.txt" | cmp -s - "$raiz/LEEME-windows.txt" ||
   falla "LEEME-windows.txt is not the source's text with CR LF line ends"
