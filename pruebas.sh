@@ -5,6 +5,9 @@
 #     installation, the Debian package, the manual pages, static analysis
 #     and the bound on write calls;
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
+#   windows: the Windows build (MinGW-w64), its unit, transcript, argument
+#     and hostile-input tests, its streams and its console under Wine, and
+#     its zip;
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
 #     when CI=true).
 set -euo pipefail
@@ -28,4 +31,5 @@ etapa() {
 
 etapa release
 etapa sanitizadores
+etapa windows
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
