@@ -224,9 +224,8 @@ class Salida final : public Destino {
       return;
     }
     if (!pantalla) return;
-    if ((modo & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
-      codigos_ = true;
-    } else if (SetConsoleMode(h_, modo | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    codigos_ = (modo & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (!codigos_ && SetConsoleMode(h_, modo | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
       codigos_ = true;
       devolucion.salida = h_;
       devolucion.modo_salida_previo = modo;

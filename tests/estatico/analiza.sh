@@ -25,6 +25,14 @@ case $herramienta in
       -I dialogo -I barraje -I aterrizaje -I aislamiento "${archivos[@]}"
     ;;
   clang-tidy)
+    # The console streams of another platform need that system's headers;
+    # its own build analyses them.
+    mapfile -t archivos < <(for archivo in "${archivos[@]}"; do
+      case $archivo in
+        dialogo/flujo_*.cpp) grep -qF "\"$fuente/$archivo\"" "$construccion/compile_commands.json" || continue ;;
+      esac
+      echo "$archivo"
+    done)
     # One process per file, as many at once as there are cores. The
     # compiler's link-time optimisation flags mean nothing to clang.
     printf '%s\n' "${archivos[@]}" |
