@@ -21,8 +21,8 @@ constexpr std::size_t max_peticion = std::size_t{1} << 30;
 // Older consoles fail writes much beyond this with ERROR_NOT_ENOUGH_MEMORY.
 constexpr std::size_t max_escritura_consola = 16384;
 
-DWORD acota(std::size_t n, std::size_t tope = max_peticion) {
-  return static_cast<DWORD>(std::min(n, tope));
+DWORD acota(std::size_t n) {
+  return static_cast<DWORD>(std::min(n, max_peticion));
 }
 
 // A stream is a console when the console will tell its mode.
@@ -62,7 +62,7 @@ BOOL WINAPI al_interrumpir(DWORD) {
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
 }
 
-// The length of the UTF-8 sequence that byte `b` starts: 0 for a
+// The length of the UTF-8 sequence that byte `c` starts: 0 for a
 // continuation byte, 1 for ASCII and for a byte that starts none.
 std::size_t largo_utf8(char c) {
   const auto b = static_cast<unsigned char>(c);
@@ -123,6 +123,8 @@ class Entrada final : public Fuente {
       DWORD leidos = 0;
       if (ReadFile(h_, destino, acota(n), &leidos, nullptr)) {
         // Nothing read is the end of a file, and Wine ends a pipe so too.
+        // (Windows gives nothing also for a writer's empty write to a pipe,
+        // which thus ends the input early; no program writes one.)
         if (leidos == 0) return {Intento::fin, 0};
         return {Intento::hecho, leidos};
       }
