@@ -5,6 +5,9 @@
 #     installation, the Debian package, the manual pages, static analysis
 #     and the bound on write calls;
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
+#   windows: the Windows build (MinGW-w64), its unit, transcript, argument
+#     and hostile-input tests, its streams and its console under Wine, and
+#     its zip;
 #   web: the WebAssembly build, its transcripts under node and the page in
 #     headless Chromium (needs npm ci in web/ first);
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
@@ -30,5 +33,6 @@ etapa() {
 
 etapa release
 etapa sanitizadores
+etapa windows
 etapa web
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"

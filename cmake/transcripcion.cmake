@@ -48,24 +48,3 @@ function(transcripciones programa)
     transcripcion(${programa} ${prefijo} ${estado})
   endforeach()
 endfunction()
-
-# lanzador(PROGRAMA VARIABLE)
-#
-# Sets VARIABLE to a command that runs the built PROGRAMA with the arguments
-# it is given, for the tests that call it from a script: the program itself,
-# or, in a cross build, a script that runs it through the emulator.
-function(lanzador programa variable)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(${variable} $<TARGET_FILE:${programa}> PARENT_SCOPE)
-    return()
-  endif()
-  set(emulador "")
-  foreach(parte IN LISTS CMAKE_CROSSCOMPILING_EMULATOR)
-    string(APPEND emulador "'${parte}' ")
-  endforeach()
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/lanzadores/${programa})
-  file(GENERATE OUTPUT ${script}
-    CONTENT "#!/bin/sh\nexec ${emulador}'$<TARGET_FILE:${programa}>' \"$@\"\n"
-    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-  set(${variable} ${script} PARENT_SCOPE)
-endfunction()

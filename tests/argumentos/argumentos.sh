@@ -7,8 +7,12 @@
 #   argumentos.sh PROGRAM BINARY EXAMPLE VERSION
 #
 # EXAMPLE is the prefix of an .entrada/.salida pair of worked examples.
+# EMULADOR, when set, is the command (its words joined by "|") that runs a
+# cross build's program.
 set -uo pipefail
 programa=$1 binario=$2 ejemplo=$3 version=$4
+IFS='|' read -r -a emulador <<<"${EMULADOR:-}"
+corre() { "${emulador[@]}" "$binario" "$@"; }
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
 fallos=0
@@ -54,7 +58,7 @@ falla() {
   fallos=$((fallos + 1))
 }
 
-"$binario" --help <"$ejemplo.entrada" >"$trabajo/ayuda" 2>/dev/null
+corre --help <"$ejemplo.entrada" >"$trabajo/ayuda" 2>/dev/null
 printf '%s (subestaciones) %s\nLicencia MIT. Copyright (c) 2026 los autores de subestaciones.\n' \
   "$programa" "$version" >"$trabajo/version"
 cp "$ejemplo.salida" "$trabajo/dialogo"
@@ -79,7 +83,7 @@ for caso in "${casos[@]}"; do
   argumentos=("${campos[@]:0:n-3}")
   nombre="${argumentos[*]}"
 
-  "$binario" "${argumentos[@]}" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores"
+  corre "${argumentos[@]}" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores"
   estado=$?
   if [ "$errores" = - ]; then
     : >"$trabajo/errores_esperados"
@@ -111,7 +115,7 @@ done
 
 # A text that standard output refuses is an error of its own (status 1).
 for opcion in --help --version; do
-  "$binario" "$opcion" >/dev/full 2>"$trabajo/errores" </dev/null
+  corre "$opcion" >/dev/full 2>"$trabajo/errores" </dev/null
   estado=$?
   if [ "$estado" = 1 ] && [ "$(cat "$trabajo/errores")" = "Error de escritura en la salida estándar." ]; then
     echo "ok: $programa $opcion >/dev/full"
@@ -128,9 +132,10 @@ if command -v script >/dev/null 2>&1; then
     TERM=xterm script -qec "$1" /dev/null </dev/null >"$trabajo/terminal" 2>&1
     grep -q $'\e\\[2J' "$trabajo/terminal"
   }
-  if en_terminal "'$binario' <'$ejemplo.entrada'"; then
+  orden=$(printf '%q ' "${emulador[@]}" "$binario")
+  if en_terminal "$orden <'$ejemplo.entrada'"; then
     for argumentos in --help --version --bogus uno; do
-      if en_terminal "'$binario' $argumentos <'$ejemplo.entrada'"; then
+      if en_terminal "$orden $argumentos <'$ejemplo.entrada'"; then
         falla "$argumentos on a terminal: the screen was cleared"
       else
         echo "ok: $programa $argumentos on a terminal"

@@ -4,12 +4,16 @@
 # it, each followed by a line break, as a terminal would have shown the typing.
 #
 #   eco.sh BINARY ANSWERS EXPECTED_OUTPUT
+#
+# EMULADOR, when set, is the command (its words joined by "|") that runs a
+# cross build's program.
 set -uo pipefail
 binario=$1 respuestas=$2 esperada=$3
+IFS='|' read -r -a emulador <<<"${EMULADOR:-}"
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
 
-"$binario" --eco <"$respuestas" >"$trabajo/salida" 2>"$trabajo/errores"
+"${emulador[@]}" "$binario" --eco <"$respuestas" >"$trabajo/salida" 2>"$trabajo/errores"
 estado=$?
 fallos=0
 [ "$estado" = 0 ] || { echo "FAIL: status $estado, expected 0"; fallos=1; }

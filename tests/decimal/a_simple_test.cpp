@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -128,6 +129,16 @@ TEST(ASimple, PinnedResults) {
 // subnormals and the overflow threshold included, with the smallest and
 // largest significands of each, and more at random.
 TEST(ASimple, MidpointsAndTheirNeighboursInTheLastDigit) {
+  // The platform's strtof checks the midpoints themselves only where it
+  // rounds them right: MinGW-w64's reads the one between the two least
+  // subnormals, written with 120 digits, as the least normal number.
+  const bool referencia = [] {
+    Decimal d = punto_medio(1);
+    const std::size_t ceros = 120 - d.cifras.size();
+    d.cifras.append(ceros, '0');
+    return strtof_de(d.cifras, d.exponente - static_cast<long long>(ceros)) == 2;
+  }();
+  if (!referencia) std::printf("note: the C library's strtof is no reference for midpoints\n");
   std::vector<std::uint32_t> codigos;
   for (std::uint32_t campo = 0; campo < 255; ++campo) {
     for (std::uint32_t m : {0u, 1u, 2u, 0x7ffffeu, 0x7fffffu})
@@ -157,7 +168,9 @@ TEST(ASimple, MidpointsAndTheirNeighboursInTheLastDigit) {
     for (const auto& caso : casos) {
       SCOPED_TRACE(caso.cifras + "e" + std::to_string(d.exponente));
       ASSERT_EQ(convierte(caso.cifras, d.exponente), caso.esperado);
-      ASSERT_EQ(strtof_de(caso.cifras, d.exponente), caso.esperado);
+      if (referencia) {
+        ASSERT_EQ(strtof_de(caso.cifras, d.exponente), caso.esperado);
+      }
     }
   }
 }

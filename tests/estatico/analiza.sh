@@ -15,26 +15,27 @@ if ! command -v "$herramienta" >/dev/null 2>&1; then
 fi
 
 cd "$fuente" || exit 1
-# Each platform's console streams compile for that platform alone: of those
-# files, only the ones this build compiles are analysed.
-mapfile -t archivos < <(
-  for archivo in dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp; do
-    [ -e "$archivo" ] || continue
-    case $archivo in
-      dialogo/flujo_*.cpp) grep -qF "\"$fuente/$archivo\"" "$construccion/compile_commands.json" || continue ;;
-    esac
-    echo "$archivo"
-  done
-)
+mapfile -t archivos < <(ls dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp 2>/dev/null)
 echo "${#archivos[@]} files"
 
 case $herramienta in
   cppcheck)
+    # The WebAssembly streams hold the JavaScript they hand to emscripten,
+    # which cppcheck cannot parse.
+    mapfile -t archivos < <(printf '%s\n' "${archivos[@]}" | grep -vxF dialogo/flujo_web.cpp)
     cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
       --error-exitcode=1 --inline-suppr \
       -I dialogo -I barraje -I aterrizaje -I aislamiento "${archivos[@]}"
     ;;
   clang-tidy)
+    # The console streams of another platform need that system's headers;
+    # its own build analyses them.
+    mapfile -t archivos < <(for archivo in "${archivos[@]}"; do
+      case $archivo in
+        dialogo/flujo_*.cpp) grep -qF "\"$fuente/$archivo\"" "$construccion/compile_commands.json" || continue ;;
+      esac
+      echo "$archivo"
+    done)
     # One process per file, as many at once as there are cores. The
     # compiler's link-time optimisation flags mean nothing to clang.
     printf '%s\n' "${archivos[@]}" |

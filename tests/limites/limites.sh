@@ -8,10 +8,12 @@
 # REAL_PREFIX: answers that lead to a real-number prompt; INT_PREFIX: answers
 # that lead to a whole-number prompt; EXIT_ANSWER: what ends the program there.
 # Set LIMITES_SIN_MEMORIA=1 to skip the memory bound (sanitizer builds
-# reserve far more address space than they use).
+# reserve far more address space than they use). EMULADOR, when set, is the
+# command (its words joined by "|") that runs a cross build's program.
 set -uo pipefail
 
 programa=$1 ejemplos=$2 real=$3 entero=$4 salir=$5
+IFS='|' read -r -a emulador <<<"${EMULADOR:-}"
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
 fallos=0 corridas=0
@@ -24,7 +26,7 @@ corre() {
   corridas=$((corridas + 1))
   (
     [ "${LIMITES_SIN_MEMORIA:-0}" = 1 ] || ulimit -v 65536
-    exec timeout 10 "$programa" <"$trabajo/$nombre.in" >"$trabajo/$nombre.out" 2>"$trabajo/$nombre.err"
+    exec timeout 10 "${emulador[@]}" "$programa" <"$trabajo/$nombre.in" >"$trabajo/$nombre.out" 2>"$trabajo/$nombre.err"
   )
   estado=$?
 }
@@ -92,7 +94,7 @@ for entrada in "$ejemplos"/*.entrada; do
 
   # A full disk: the failed write is reported, status 1.
   corridas=$((corridas + 1))
-  timeout 10 "$programa" <"$entrada" >/dev/full 2>"$trabajo/$nombre.full.err"
+  timeout 10 "${emulador[@]}" "$programa" <"$entrada" >/dev/full 2>"$trabajo/$nombre.full.err"
   estado=$?
   [ "$estado" = 1 ] || falla "$nombre.full" "status $estado, expected 1"
   [ "$(cat "$trabajo/$nombre.full.err")" = "Error de escritura en la salida estándar." ] ||

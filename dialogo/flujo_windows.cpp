@@ -1,0 +1,359 @@
+// The console streams of Windows: the standard handles, each a console, a
+// pipe or a file. Pipes and files carry exactly the bytes the other
+// platforms' builds read and write: the handles are used directly, with no
+// text-mode translation of line ends. A console shows UTF-8 and is cleared
+// with the same codes where it understands them; it is handed back as it was
+// found, since the shell that started the program goes on using it.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "flujo.h"
+
+namespace dialogo {
+
+namespace {
+
+// Larger requests are made in pieces; a DWORD holds any of them.
+constexpr std::size_t max_peticion = std::size_t{1} << 30;
+// Older consoles fail writes much beyond this with ERROR_NOT_ENOUGH_MEMORY.
+constexpr std::size_t max_escritura_consola = 16384;
+
+DWORD acota(std::size_t n) {
+  return static_cast<DWORD>(std::min(n, max_peticion));
+}
+
+// A stream is a console when the console will tell its mode.
+bool es_consola(HANDLE h, DWORD& modo) {
+  return GetConsoleMode(h, &modo) != 0;
+}
+
+// What the session changed in the console, to give it back at the end or
+// when the user interrupts the program. Set before the interrupt handler is
+// installed; the handler only reads it.
+struct Devolucion {
+  bool pagina = false;
+  UINT pagina_previa = 0;
+  HANDLE salida = nullptr;
+  DWORD modo_salida_previo = 0;
+  HANDLE entrada = nullptr;
+  DWORD modo_entrada_previo = 0;
+};
+Devolucion devolucion;
+
+void devuelve_consola() {
+  if (devolucion.pagina) SetConsoleOutputCP(devolucion.pagina_previa);
+  if (devolucion.salida != nullptr)
+    SetConsoleMode(devolucion.salida, devolucion.modo_salida_previo);
+  if (devolucion.entrada != nullptr)
+    SetConsoleMode(devolucion.entrada, devolucion.modo_entrada_previo);
+}
+
+// Ctrl-C, Ctrl-Break and a closed console window end the program with the
+// status Windows gives a console program that Ctrl-C ends, once the console
+// is handed back. Ended here rather than by the system's own handler, whose
+// status differs under Wine. Runs on a thread of its own while the session
+// may still be reading or writing; a Ctrl-C that the program was started to
+// ignore does not come here.
+BOOL WINAPI al_interrumpir(DWORD) {
+  devuelve_consola();
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+// The length of the UTF-8 sequence that byte `c` starts: 0 for a
+// continuation byte, 1 for ASCII and for a byte that starts none.
+std::size_t largo_utf8(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b < 0x80) return 1;
+  if (b < 0xc0) return 0;
+  if (b < 0xe0) return 2;
+  if (b < 0xf0) return 3;
+  if (b < 0xf8) return 4;
+  return 1;
+}
+
+// How many bytes at the end of `datos` start a character whose remaining
+// bytes have not come yet (0 to 3).
+std::size_t cola_incompleta(const char* datos, std::size_t n) {
+  for (std::size_t k = 1; k <= 3 && k <= n; ++k) {
+    const std::size_t largo = largo_utf8(datos[n - k]);
+    if (largo != 0) return largo > k ? k : 0;
+  }
+  return 0;
+}
+
+// A console delivers what is typed as UTF-16, a line at a time; it is handed
+// on as UTF-8, the bytes a UTF-8 terminal gives on the other platforms.
+// Storage of its own, left untouched unless the input is a console.
+constexpr std::size_t tam_ancho = 4096;
+wchar_t ancho[tam_ancho];
+char convertidos[3 * tam_ancho];
+
+class Entrada final : public Fuente {
+ public:
+  Entrada() : h_(GetStdHandle(STD_INPUT_HANDLE)) {
+    DWORD modo = 0;
+    consola_ = es_consola(h_, modo);
+    if (!consola_) return;
+    // Typing is read a line at a time, echoed, and Ctrl-C interrupts: a
+    // console left otherwise by an earlier program is set so for the session.
+    const DWORD cocido = ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    if ((modo & cocido) != cocido && SetConsoleMode(h_, modo | cocido)) {
+      devolucion.entrada = h_;
+      devolucion.modo_entrada_previo = modo;
+    }
+  }
+
+  [[nodiscard]] Intento lee(char* destino, std::size_t n) override {
+    return consola_ ? lee_consola(destino, n) : lee_archivo(destino, n);
+  }
+  // Only a non-blocking pipe is ever busy, and nothing signals when it has
+  // data: a short pause stands in for the wait.
+  [[nodiscard]] bool espera() override {
+    Sleep(1);
+    return true;
+  }
+  [[nodiscard]] bool es_terminal() const override { return consola_; }
+
+ private:
+  Intento lee_archivo(char* destino, std::size_t n) {
+    for (;;) {
+      DWORD leidos = 0;
+      if (ReadFile(h_, destino, acota(n), &leidos, nullptr)) {
+        // Nothing read is the end of a file, and Wine ends a pipe so too.
+        // (Windows gives nothing also for a writer's empty write to a pipe,
+        // which thus ends the input early; no program writes one.)
+        if (leidos == 0) return {Intento::fin, 0};
+        return {Intento::hecho, leidos};
+      }
+      switch (GetLastError()) {
+        // The writing end of the pipe was closed: the end of the input.
+        case ERROR_BROKEN_PIPE:
+        case ERROR_PIPE_NOT_CONNECTED:
+        case ERROR_HANDLE_EOF:
+          return {Intento::fin, 0};
+        // A non-blocking pipe with nothing in it yet.
+        case ERROR_NO_DATA:
+          return {Intento::ocupado, 0};
+        // A cancelled read is tried again, as an interrupted one is on POSIX.
+        case ERROR_OPERATION_ABORTED:
+          continue;
+        default:
+          return {Intento::error, 0};
+      }
+    }
+  }
+
+  Intento lee_consola(char* destino, std::size_t n) {
+    while (pendientes_ == 0) {
+      if (terminada_) return {Intento::fin, 0};
+      if (!rellena()) return {Intento::error, 0};
+    }
+    const std::size_t k = std::min(n, pendientes_);
+    std::memcpy(destino, convertidos + desde_, k);
+    desde_ += k;
+    pendientes_ -= k;
+    return {Intento::hecho, k};
+  }
+
+  // Reads what the user typed into `convertidos`; false if the console
+  // failed.
+  bool rellena() {
+    DWORD leidos = 0;
+    for (;;) {
+      const std::size_t k = alto_pendiente_ ? 1 : 0;
+      if (ReadConsoleW(h_, ancho + k, acota(tam_ancho - k), &leidos, nullptr) != 0) {
+        // A line always brings at least its line end: a read that brings
+        // nothing was cut short by Ctrl-C, and the program is ending on the
+        // handler's thread, unless Ctrl-C is ignored; either way the read is
+        // made again.
+        if (leidos > 0) break;
+        continue;
+      }
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+    }
+    std::size_t n = leidos + (alto_pendiente_ ? 1 : 0);
+    alto_pendiente_ = false;
+    // Ctrl-Z, then Enter, ends the input as Ctrl-D does on a POSIX terminal;
+    // what was typed before it on its line is still read.
+    const wchar_t* const z = std::find(ancho, ancho + n, L'\x1a');
+    if (z != ancho + n) {
+      n = static_cast<std::size_t>(z - ancho);
+      terminada_ = true;
+    } else if (n > 0 && ancho[n - 1] >= 0xd800 && ancho[n - 1] < 0xdc00) {
+      // The first half of a character outside the basic plane waits for its
+      // second half, which the next read brings.
+      alto_pendiente_ = true;
+      --n;
+    }
+    desde_ = 0;
+    pendientes_ = 0;
+    if (n > 0) {
+      const int r = WideCharToMultiByte(CP_UTF8, 0, ancho, static_cast<int>(n), convertidos,
+                                        static_cast<int>(sizeof convertidos), nullptr, nullptr);
+      if (r <= 0) return false;
+      pendientes_ = static_cast<std::size_t>(r);
+    }
+    if (alto_pendiente_) ancho[0] = ancho[n];
+    return true;
+  }
+
+  HANDLE h_;
+  bool consola_ = false;
+  bool terminada_ = false;
+  bool alto_pendiente_ = false;
+  std::size_t desde_ = 0;
+  std::size_t pendientes_ = 0;
+};
+
+// A console whose TERM says it cannot move its cursor is not cleared; an
+// unset TERM, the usual case on Windows, says nothing.
+bool terminal_tonta() {
+  const char* const term = std::getenv("TERM");
+  return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+class Salida final : public Destino {
+ public:
+  // `pantalla`: the stream the screen is cleared through (standard output).
+  Salida(DWORD cual, bool pantalla) : h_(GetStdHandle(cual)) {
+    DWORD modo = 0;
+    consola_ = es_consola(h_, modo);
+    if (!consola_) {
+      tuberia_ = GetFileType(h_) == FILE_TYPE_PIPE;
+      return;
+    }
+    if (!pantalla) return;
+    codigos_ = (modo & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    if (!codigos_ && SetConsoleMode(h_, modo | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+      codigos_ = true;
+      devolucion.salida = h_;
+      devolucion.modo_salida_previo = modo;
+    }
+  }
+
+  [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
+    return consola_ ? escribe_consola(datos, n) : escribe_archivo(datos, n);
+  }
+  // Only a non-blocking pipe is ever busy, and nothing signals when it has
+  // room: a short pause stands in for the wait.
+  [[nodiscard]] bool espera() override {
+    Sleep(1);
+    return true;
+  }
+  [[nodiscard]] bool es_terminal() const override { return consola_; }
+  [[nodiscard]] Borrado borrado() const override {
+    if (!consola_ || terminal_tonta()) return Borrado::nada;
+    return codigos_ ? Borrado::codigos : Borrado::propio;
+  }
+  // A console that does not take the clearing codes is cleared as `cls`
+  // does: blanks over the whole buffer, then the cursor home.
+  [[nodiscard]] bool borra() override {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(h_, &info)) return false;
+    const DWORD celdas = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD origen{0, 0};
+    DWORD hechas = 0;
+    return FillConsoleOutputCharacterW(h_, L' ', celdas, origen, &hechas) &&
+           FillConsoleOutputAttribute(h_, info.wAttributes, celdas, origen, &hechas) &&
+           SetConsoleCursorPosition(h_, origen);
+  }
+
+ private:
+  Intento escribe_archivo(const char* datos, std::size_t n) {
+    for (;;) {
+      DWORD escritos = 0;
+      if (WriteFile(h_, datos, acota(n), &escritos, nullptr)) {
+        if (escritos > 0) return {Intento::hecho, escritos};
+        // A non-blocking pipe that is full takes nothing for now.
+        return {tuberia_ ? Intento::ocupado : Intento::error, 0};
+      }
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return {Intento::error, 0};
+    }
+  }
+
+  // A console shows each write as it comes, so a character split between two
+  // writes would show as two wrong ones: the start of a character that ends
+  // a write is held back until its remaining bytes come.
+  Intento escribe_consola(const char* datos, std::size_t n) {
+    if (retenidos_ > 0) {
+      const std::size_t largo = largo_utf8(retenido_[0]);
+      std::size_t k = 0;
+      while (retenidos_ < largo && k < n && largo_utf8(datos[k]) == 0)
+        retenido_[retenidos_++] = datos[k++];
+      if (retenidos_ < largo && k == n) return {Intento::hecho, n};
+      const std::size_t r = retenidos_;
+      retenidos_ = 0;
+      if (!escribe_entero(retenido_, r)) return {Intento::error, 0};
+      if (k > 0) return {Intento::hecho, k};
+    }
+    const std::size_t trozo = std::min(n, max_escritura_consola);
+    const std::size_t cola = cola_incompleta(datos, trozo);
+    if (cola == trozo) {
+      std::memcpy(retenido_, datos, cola);
+      retenidos_ = cola;
+      return {Intento::hecho, cola};
+    }
+    if (!escribe_entero(datos, trozo - cola)) return {Intento::error, 0};
+    return {Intento::hecho, trozo - cola};
+  }
+
+  // A console takes a write whole once it succeeds; the count it reports is
+  // not relied on, since some consoles count characters, not bytes.
+  bool escribe_entero(const char* datos, std::size_t n) {
+    for (;;) {
+      DWORD escritos = 0;
+      if (WriteFile(h_, datos, acota(n), &escritos, nullptr)) return true;
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+    }
+  }
+
+  HANDLE h_;
+  bool consola_ = false;
+  bool tuberia_ = false;
+  bool codigos_ = false;
+  char retenido_[4] = {};
+  std::size_t retenidos_ = 0;
+};
+
+// The console, if any stream is one, set up for the session and handed back
+// as it was however the session ends: by the exit choice, the end of the
+// input, a fault or a failed read or write.
+class ConsolaPrestada {
+ public:
+  explicit ConsolaPrestada(bool hay_consola) : hay_consola_(hay_consola) {
+    if (!hay_consola_) return;
+    const UINT previa = GetConsoleOutputCP();
+    if (previa != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+      devolucion.pagina = true;
+      devolucion.pagina_previa = previa;
+    }
+    SetConsoleCtrlHandler(al_interrumpir, TRUE);
+  }
+  ConsolaPrestada(const ConsolaPrestada&) = delete;
+  ConsolaPrestada& operator=(const ConsolaPrestada&) = delete;
+  ~ConsolaPrestada() {
+    if (!hay_consola_) return;
+    devuelve_consola();
+    SetConsoleCtrlHandler(al_interrumpir, FALSE);
+    devolucion = Devolucion{};
+  }
+
+ private:
+  bool hay_consola_;
+};
+
+}  // namespace
+
+int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
+  Entrada entrada;
+  Salida salida(STD_OUTPUT_HANDLE, true);
+  Salida errores(STD_ERROR_HANDLE, false);
+  const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
+                                 errores.es_terminal());
+  return ejecuta(programa, entrada, salida, errores, opciones);
+}
+
+}  // namespace dialogo
