@@ -187,8 +187,9 @@ test('a phone screen shows all 80 columns', async () => {
     };
   });
   assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide`);
-  assert.ok(medidas.terminal <= medidas.caja, `the terminal is ${medidas.terminal} px wide`);
-  assert.strictEqual(await vista.evaluate(() => document.querySelector('.xterm').clientWidth > 0), true);
+  // The font follows the width: the 80 columns fit and fill the box.
+  assert.ok(medidas.terminal <= medidas.caja && medidas.terminal > 0.9 * medidas.caja,
+            `the terminal is ${medidas.terminal} px wide in a box of ${medidas.caja} px`);
   await vista.screenshot({ path: path.join(capturas, 'telefono.png') });
   await vista.setViewport({ width: 1000, height: 900 });
 });
