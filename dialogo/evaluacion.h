@@ -8,23 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 extended format (64-bit significand): "
-              "the results' last digits depend on it");
+#include "extendido.h"
 
 namespace dialogo {
-
-using Extendido = long double;
-
-enum class Fallo { dominio, denormal, division_cero, desbordamiento };
-
-// Flushes standard output, writes "Floating point error: <name>." to the error
-// stream and ends the session with status 1. Does not return.
-[[noreturn]] void falla(Fallo fallo);
 
 // Flushes standard output, writes "<funcion>: <tipo> error" to the error
 // stream and ends the session with status 1. Does not return.
@@ -45,26 +35,26 @@ class Real {
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
   Real& operator=(T constante) {
-    return guarda(constante);
+    return guarda(Extendido(constante));
   }
   // Stores a value already in single precision, as the reader does.
   void guarda_simple(float x) { v_ = x; }
 
   // Reads the variable into a formula: a subnormal value faults "Denormal".
   [[nodiscard]] Extendido valor() const {
-    // Subnormal: nonzero and below the least normal magnitude. Two
-    // comparisons, where the classification costs a dozen instructions on
-    // every read of every variable.
-    const float a = std::fabs(v_);
-    if (a < std::numeric_limits<float>::min() && a != 0.0f) falla(Fallo::denormal);
-    return v_;
+    // Subnormal: a zero exponent field and a nonzero fraction. Judged on the
+    // bits, so that a processor that treats subnormals as zero faults too.
+    std::uint32_t b;
+    std::memcpy(&b, &v_, sizeof b);
+    if ((b & 0x7f800000u) == 0 && (b & 0x7fffffu) != 0) falla(Fallo::denormal);
+    return Extendido(v_);
   }
   // The stored value, without the read check (for tests).
   [[nodiscard]] float simple() const { return v_; }
 
  private:
   Real& guarda(Extendido x) {
-    const float f = static_cast<float>(x);
+    const float f = x.a_binario32();
     if (std::isinf(f)) falla(Fallo::desbordamiento);
     v_ = f;
     return *this;
@@ -99,7 +89,7 @@ struct Producto {
 };
 struct Cociente {
   static Extendido aplica(Extendido x, Extendido y) {
-    if (y == 0) falla(x == 0 ? Fallo::dominio : Fallo::division_cero);
+    if (y.es_cero()) falla(x.es_cero() ? Fallo::dominio : Fallo::division_cero);
     return x / y;
   }
 };
@@ -118,15 +108,31 @@ struct Binaria {
 
 // Power, square root and ceiling receive their arguments rounded to binary64
 // and return an extended result.
-template <class A, class B>
+[[nodiscard]] inline Extendido redondeado_a_binario64(Extendido x) {
+  return Extendido(x.a_binario64());
+}
+
+// The square and the cube, as the x87 library's power function gives them for
+// every binary32 base: x * x, and (x * x) * x rounded once more.
+template <int N, class A>
 struct Potencia {
   static constexpr bool es_expresion = true;
   A base;
-  B exponente;
   [[nodiscard]] Extendido valor() const {
-    const double x = static_cast<double>(base.valor());
-    const double y = static_cast<double>(exponente.valor());
-    return std::pow(static_cast<Extendido>(x), static_cast<Extendido>(y));
+    const Extendido x = redondeado_a_binario64(base.valor());
+    if constexpr (N == 2) {
+      return x * x;
+    } else {
+      return (x * x) * x;
+    }
+  }
+};
+
+// 10^-7 rounded to extended, the power function's result, which is also 1/1e7.
+struct DiezALaMenosSiete {
+  static constexpr bool es_expresion = true;
+  [[nodiscard]] static constexpr Extendido valor() {
+    return Extendido::desde_campos(0x3fe7, 0xd6bf94d5e57a42bcu);
   }
 };
 
@@ -137,9 +143,10 @@ struct Raiz {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    const double x = static_cast<double>(a.valor());
-    if (x < 0) raiz_fuera_de_dominio();
-    return std::sqrt(static_cast<Extendido>(x));
+    const Extendido x = redondeado_a_binario64(a.valor());
+    // -0 is no error: its root is -0.
+    if (x.es_negativo() && !x.es_cero()) raiz_fuera_de_dominio();
+    return Extendido::raiz(x);
   }
 };
 
@@ -148,7 +155,7 @@ struct Techo {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    return std::ceil(static_cast<Extendido>(static_cast<double>(a.valor())));
+    return Extendido::techo(redondeado_a_binario64(a.valor()));
   }
 };
 
@@ -172,8 +179,10 @@ template <class T>
     return Variable{&x};
   } else if constexpr (EsNodo<T>::value) {
     return x;
+  } else if constexpr (std::is_same_v<T, std::int16_t>) {
+    return Constante{Extendido(std::int32_t{x})};
   } else {
-    return Constante{static_cast<Extendido>(x)};
+    return Constante{Extendido(x)};
   }
 }
 
@@ -212,11 +221,25 @@ using expr::operator-;
 using expr::operator*;
 using expr::operator/;
 
-// The power function: `base` raised to `exponente`.
-template <class A, class B>
-[[nodiscard]] auto potencia(const A& base, const B& exponente) {
-  return expr::Potencia<decltype(expr::nodo(base)), decltype(expr::nodo(exponente))>{
-      expr::nodo(base), expr::nodo(exponente)};
+// The power function, in the only three forms the formulas use: a formula
+// squared, `potencia(x, exponente<2>)`, or cubed, `potencia(x, exponente<3>)`,
+// and `potencia(diez, exponente<-7>)`. Any other form does not compile.
+template <int N>
+struct Exponente {};
+template <int N>
+inline constexpr Exponente<N> exponente{};
+struct Diez {};
+inline constexpr Diez diez{};
+
+template <class A, int N, class = std::enable_if_t<expr::es_operando<A>>>
+[[nodiscard]] auto potencia(const A& base, Exponente<N>) {
+  static_assert(N == 2 || N == 3, "potencia: a formula is only squared or cubed");
+  return expr::Potencia<N, decltype(expr::nodo(base))>{expr::nodo(base)};
+}
+template <int N>
+[[nodiscard]] auto potencia(Diez, Exponente<N>) {
+  static_assert(N == -7, "potencia: ten is only raised to -7");
+  return expr::DiezALaMenosSiete{};
 }
 
 // The square root. A negative argument ends the session with "sqrt: DOMAIN error".
@@ -260,7 +283,7 @@ template <class E>
 // result rounded to binary64, not stored anywhere.
 template <class E>
 [[nodiscard]] double en_binario64(const E& e) {
-  return static_cast<double>(expr::nodo(e).valor());
+  return expr::nodo(e).valor().a_binario64();
 }
 
 }  // namespace dialogo
