@@ -226,6 +226,26 @@ TEST(Aritmetica, PowersAreProductsOfTheBinary64Argument) {
             campos(uno));
 }
 
+TEST(Aritmetica, ProductsAndQuotients) {
+  const struct {
+    const char* que;
+    Extendido resultado;
+    std::string esperado;
+  } casos[] = {
+      {"1.5 * 1.5", Extendido(1.5) * Extendido(1.5), campos(1, 9ull << 60)},
+      // A 127-bit product whose bit 63 decides a tie once shifted into place.
+      {"(1 + 2^-63) * 1.5 ties up", valor(0, alto | 1) * Extendido(1.5),
+       campos(0, 0xc000000000000002)},
+      {"(2 - 2^-63)^2", valor(0, todos) * valor(0, todos), campos(1, todos - 1)},
+      {"1 / 3", uno / Extendido(3.0), "3ffd:aaaaaaaaaaaaaaab"},
+      {"2 / 3", Extendido(2.0) / Extendido(3.0), "3ffe:aaaaaaaaaaaaaaab"},
+      {"(2 - 2^-63) / (1 + 2^-63)", valor(0, todos) / valor(0, alto | 1), campos(0, todos - 2)},
+      {"1 / (2 - 2^-63)", uno / valor(0, todos), campos(-1, alto | 1)},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(campos(c.resultado), c.esperado) << c.que;
+}
+
 TEST(Aritmetica, SquareRoots) {
   const struct {
     const char* que;
@@ -233,7 +253,10 @@ TEST(Aritmetica, SquareRoots) {
     std::string raiz;
   } casos[] = {
       {"4", Extendido(4.0), campos(1, alto)},
+      {"4 again: the last root is kept", Extendido(4.0), campos(1, alto)},
       {"9 * 2^100", valor(103, 9ull << 60), campos(51, 3ull << 62)},
+      {"4 after another", Extendido(4.0), campos(1, alto)},
+      {"4 * 2^2: same significand, another exponent", Extendido(16.0), campos(2, alto)},
       {"(2^32 - 1)^2", valor(63, todos - (1ull << 33) + 2), campos(31, todos << 32)},
       {"least normal", valor(-16382, alto), campos(-8191, alto)},
       {"2", Extendido(2.0), "3fff:b504f333f9de6484"},
@@ -242,6 +265,8 @@ TEST(Aritmetica, SquareRoots) {
       {"1e7", Extendido(1e7), "400a:c5a4714bc9e97515"},
       // Just below 4: the root lies just below a midpoint and rounds down.
       {"4 - 2^-62", valor(1, todos), campos(0, todos)},
+      {"odd significand, even exponent", valor(0, 0x8000010000000001),
+       campos(0, 0x8000007fffffc001)},
       {"largest", valor(16383, todos), campos(8191, todos)},
       {"-0", menos_cero, campos(menos_cero)},
   };

@@ -103,11 +103,18 @@ inline std::uint64_t significando_aleatorio(Azar& azar) {
 }
 
 // The integer bit and one to four others set, or all set but one to four.
+// The bits fall at either end as often as in between: the lowest ones are
+// those that a shift leaves sticky, the highest those that carry.
 inline std::uint64_t significando_disperso(Azar& azar) {
   std::uint64_t m = 0;
   const int n = azar.entre(0, 4);
-  for (int i = 0; i < n; ++i)
-    m |= std::uint64_t{1} << azar.hasta(64);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t donde = azar.hasta(4);
+    const std::uint32_t bit = donde == 0   ? azar.hasta(3)
+                              : donde == 1 ? 63 - azar.hasta(3)
+                                           : azar.hasta(64);
+    m |= std::uint64_t{1} << bit;
+  }
   if (azar.moneda()) m = ~m;
   return m | bit_alto;
 }
@@ -513,7 +520,7 @@ inline Caso genera(Tipo t, Azar& azar, const Reserva& reserva) {
 
 // Runs the operation on an arithmetic `M`, which has a function for each kind.
 template <class M>
-Resultado aplica(M& motor, const Caso& c) {
+Resultado aplica(M&& motor, const Caso& c) {
   switch (c.tipo) {
     case Tipo::suma:
       return motor.suma(c.a, c.b);
@@ -568,7 +575,7 @@ class Huella {
 constexpr std::uint64_t semilla_corriente = 20240611;
 constexpr long operaciones_corriente = 1100000;
 // The stream's hash, as the x87 unit computes it.
-constexpr std::uint64_t huella_corriente = 0xf725a3d3332c427eu;
+constexpr std::uint64_t huella_corriente = 0xc963d1c6fb0523e4u;
 
 template <class M>
 std::uint64_t corriente(M& motor, long operaciones) {
