@@ -25,23 +25,28 @@ class Real {
  public:
   Real() = default;
   Real(const Real&) = delete;
-  // A step `x <- y` reads `y`, so a subnormal `y` faults.
-  Real& operator=(const Real& otro) { return guarda(otro.valor()); }
+  // A step `x <- y` reads `y`, so a subnormal `y` faults. Read, the value
+  // is stored back unchanged.
+  Real& operator=(const Real& otro) {
+    static_cast<void>(otro.valor());
+    v_ = otro.v_;
+    return *this;
+  }
   // Evaluates the expression and stores it rounded to single precision.
   template <class E, class = std::enable_if_t<E::es_expresion>>
-  Real& operator=(const E& expresion) {
+  DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
     return guarda(expresion.valor());
   }
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
-  Real& operator=(T constante) {
+  DIALOGO_EN_LINEA Real& operator=(T constante) {
     return guarda(Extendido(constante));
   }
   // Stores a value already in single precision, as the reader does.
   void guarda_simple(float x) { v_ = x; }
 
   // Reads the variable into a formula: a subnormal value faults "Denormal".
-  [[nodiscard]] Extendido valor() const {
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     // Subnormal: a zero exponent field and a nonzero fraction. Judged on the
     // bits, so that a processor that treats subnormals as zero faults too.
     std::uint32_t b;
@@ -51,12 +56,25 @@ class Real {
   }
   // The stored value, without the read check (for tests).
   [[nodiscard]] float simple() const { return v_; }
+  // The variable read and widened to binary64, as valor().a_binario64()
+  // gives it: exact, so the bits only move.
+  [[nodiscard]] double valor_binario64() const {
+    std::uint32_t b;
+    std::memcpy(&b, &v_, sizeof b);
+    const std::uint32_t campo = (b >> 23) & 0xff;
+    if (campo - 1 >= 0xfe) return valor().a_binario64();  // zero, subnormal (faults), or not finite
+    const std::uint64_t d = (std::uint64_t{b >> 31} << 63) | (std::uint64_t{campo + 896} << 52) |
+                            (std::uint64_t{b & 0x7fffffu} << 29);
+    double x;
+    std::memcpy(&x, &d, sizeof x);
+    return x;
+  }
 
  private:
-  Real& guarda(Extendido x) {
-    const float f = x.a_binario32();
-    if (std::isinf(f)) falla(Fallo::desbordamiento);
-    v_ = f;
+  DIALOGO_EN_LINEA Real& guarda(Extendido x) {
+    const std::uint32_t b = x.bits_binario32();
+    if ((b & 0x7fffffffu) == 0x7f800000u) falla(Fallo::desbordamiento);  // infinite
+    std::memcpy(&v_, &b, sizeof v_);
     return *this;
   }
   float v_ = 0.0f;
@@ -69,26 +87,26 @@ namespace expr {
 struct Variable {
   static constexpr bool es_expresion = true;
   const Real* r;
-  [[nodiscard]] Extendido valor() const { return r->valor(); }
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return r->valor(); }
 };
 
 struct Constante {
   static constexpr bool es_expresion = true;
   Extendido x;
-  [[nodiscard]] Extendido valor() const { return x; }
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return x; }
 };
 
 struct Suma {
-  static Extendido aplica(Extendido x, Extendido y) { return x + y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x + y; }
 };
 struct Resta {
-  static Extendido aplica(Extendido x, Extendido y) { return x - y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x - y; }
 };
 struct Producto {
-  static Extendido aplica(Extendido x, Extendido y) { return x * y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x * y; }
 };
 struct Cociente {
-  static Extendido aplica(Extendido x, Extendido y) {
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) {
     if (y.es_cero()) falla(x.es_cero() ? Fallo::dominio : Fallo::division_cero);
     return x / y;
   }
@@ -99,7 +117,7 @@ struct Binaria {
   static constexpr bool es_expresion = true;
   A a;
   B b;
-  [[nodiscard]] Extendido valor() const {
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     const Extendido x = a.valor();
     const Extendido y = b.valor();
     return Op::aplica(x, y);
@@ -108,10 +126,6 @@ struct Binaria {
 
 // Power, square root and ceiling receive their arguments rounded to binary64
 // and return an extended result.
-[[nodiscard]] inline Extendido redondeado_a_binario64(Extendido x) {
-  return Extendido(x.a_binario64());
-}
-
 // The square and the cube, as the x87 library's power function gives them for
 // every binary32 base: x * x, and (x * x) * x rounded once more.
 template <int N, class A>
@@ -119,7 +133,7 @@ struct Potencia {
   static constexpr bool es_expresion = true;
   A base;
   [[nodiscard]] Extendido valor() const {
-    const Extendido x = redondeado_a_binario64(base.valor());
+    const Extendido x = base.valor().redondeado_a_binario64();
     if constexpr (N == 2) {
       return x * x;
     } else {
@@ -143,7 +157,7 @@ struct Raiz {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    const Extendido x = redondeado_a_binario64(a.valor());
+    const Extendido x = a.valor().redondeado_a_binario64();
     // -0 is no error: its root is -0.
     if (x.es_negativo() && !x.es_cero()) raiz_fuera_de_dominio();
     return Extendido::raiz(x);
@@ -155,7 +169,7 @@ struct Techo {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    return Extendido::techo(redondeado_a_binario64(a.valor()));
+    return Extendido::techo(a.valor().redondeado_a_binario64());
   }
 };
 
@@ -174,7 +188,7 @@ template <class T>
 inline constexpr bool es_formula = EsNodo<T>::value || std::is_same_v<T, Real>;
 
 template <class T>
-[[nodiscard]] auto nodo(const T& x) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto nodo(const T& x) {
   if constexpr (std::is_same_v<T, Real>) {
     return Variable{&x};
   } else if constexpr (EsNodo<T>::value) {
@@ -191,26 +205,26 @@ using SiFormula =
     std::enable_if_t<es_operando<A> && es_operando<B> && (es_formula<A> || es_formula<B>)>;
 
 template <class Op, class A, class B>
-[[nodiscard]] auto binaria(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto binaria(const A& a, const B& b) {
   return Binaria<Op, decltype(nodo(a)), decltype(nodo(b))>{nodo(a), nodo(b)};
 }
 
 // Arithmetic on formulas. Found by argument-dependent lookup from both the
 // nodes (here) and `Real` (through the using-declarations below).
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator+(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator+(const A& a, const B& b) {
   return binaria<Suma>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator-(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator-(const A& a, const B& b) {
   return binaria<Resta>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator*(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator*(const A& a, const B& b) {
   return binaria<Producto>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator/(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator/(const A& a, const B& b) {
   return binaria<Cociente>(a, b);
 }
 
@@ -283,7 +297,11 @@ template <class E>
 // result rounded to binary64, not stored anywhere.
 template <class E>
 [[nodiscard]] double en_binario64(const E& e) {
-  return expr::nodo(e).valor().a_binario64();
+  if constexpr (std::is_same_v<E, Real>) {
+    return e.valor_binario64();
+  } else {
+    return expr::nodo(e).valor().a_binario64();
+  }
 }
 
 }  // namespace dialogo

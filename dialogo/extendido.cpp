@@ -37,8 +37,11 @@ std::uint64_t detalle::raiz_entera(std::uint64_t t) {
   std::uint64_t y = std::uint64_t{tabla_raiz[t >> 56]} << 20;
   y = (y + t / y) >> 1;
   y = (y + t / y) >> 1;
-  // y < 2^32 now, so y * y does not overflow.
-  while (y * y > t)
+  // y < 2^32 now, so y * y does not overflow. At most three above: those
+  // steps without a branch, which the data would mispredict.
+  for (int i = 0; i < 3; ++i)
+    y -= y * y > t ? 1 : 0;
+  while (DIALOGO_RARO(y * y > t))
     --y;
   return y;
 }

@@ -40,10 +40,20 @@
 #define DIALOGO_EXTENDIDO_VARIANTE portatil
 #endif
 
+// The usual operands' paths are inlined at every formula, each with its own
+// branch history; the rest is kept apart, out of the formulas' code.
 #if defined(__GNUC__)
 #define DIALOGO_RARO(x) __builtin_expect(!!(x), 0)
+#define DIALOGO_APARTE __attribute__((noinline))
+#ifndef DIALOGO_EN_LINEA
+#define DIALOGO_EN_LINEA __attribute__((always_inline))
+#endif
 #else
 #define DIALOGO_RARO(x) (x)
+#define DIALOGO_APARTE
+#ifndef DIALOGO_EN_LINEA
+#define DIALOGO_EN_LINEA
+#endif
 #endif
 
 namespace dialogo {
@@ -104,7 +114,13 @@ inline void multiplica(std::uint64_t a, std::uint64_t b, std::uint64_t& alto, st
 // the remainder goes to `resto`.
 inline std::uint64_t divide(std::uint64_t alto, std::uint64_t bajo, std::uint64_t d,
                             std::uint64_t& resto) {
-#if DIALOGO_EXTENDIDO_INT128
+#if DIALOGO_EXTENDIDO_INT128 && defined(__x86_64__) && defined(__GNUC__)
+  // The unit's own 128-by-64 division, where the library's general 128-bit
+  // one would check for the cases that cannot arise here first.
+  std::uint64_t q;
+  __asm__("divq %[d]" : "=a"(q), "=d"(resto) : [d] "r"(d), "a"(bajo), "d"(alto) : "cc");
+  return q;
+#elif DIALOGO_EXTENDIDO_INT128
   const unsigned __int128 n = (static_cast<unsigned __int128>(alto) << 64) | bajo;
   const auto q = static_cast<std::uint64_t>(n / d);
   resto = bajo - q * d;  // below d, so the low word alone is exact
@@ -150,19 +166,29 @@ class Extendido {
   [[nodiscard]] constexpr std::uint64_t significando() const { return m_; }
 
   [[nodiscard]] constexpr bool es_cero() const { return m_ == 0; }
-  [[nodiscard]] constexpr bool es_negativo() const { return n_; }
+  [[nodiscard]] constexpr bool es_negativo() const { return n_ != 0; }
 
   // Correctly rounded, to nearest even; too large a magnitude gives an
   // infinity, too small a subnormal or a zero of the same sign.
   [[nodiscard]] float a_binario32() const;
   [[nodiscard]] double a_binario64() const;
+  // The same, as the encodings' bits.
+  [[nodiscard]] std::uint32_t bits_binario32() const {
+    return static_cast<std::uint32_t>(a_ieee<24, -126, 127>());
+  }
+  [[nodiscard]] std::uint64_t bits_binario64() const { return a_ieee<53, -1022, 1023>(); }
+  // Extendido(a_binario64()), without going through the encoding.
+  [[nodiscard]] Extendido redondeado_a_binario64() const;
 
   friend Extendido operator-(Extendido x) {
-    x.n_ = !x.n_;
+    x.n_ ^= 1;
     return x;
   }
-  friend Extendido operator+(Extendido x, Extendido y) { return suma(x, y, y.n_); }
-  friend Extendido operator-(Extendido x, Extendido y) { return suma(x, y, !y.n_); }
+  friend Extendido operator+(Extendido x, Extendido y) { return suma(x, y); }
+  friend Extendido operator-(Extendido x, Extendido y) {
+    y.n_ ^= 1;
+    return suma(x, y);
+  }
   friend Extendido operator*(Extendido x, Extendido y);
   friend Extendido operator/(Extendido x, Extendido y);
   // The square root; -0 for -0.
@@ -187,49 +213,65 @@ class Extendido {
   static constexpr std::int32_t exponente_cero = -32768;
   static constexpr std::uint64_t bit_alto = std::uint64_t{1} << 63;
 
-  constexpr Extendido(bool negativo, std::int32_t exponente, std::uint64_t significando)
+  constexpr Extendido(std::uint32_t negativo, std::int32_t exponente, std::uint64_t significando)
       : m_(significando), e_(exponente), n_(negativo) {}
-  static constexpr Extendido cero(bool negativo) { return Extendido(negativo, exponente_cero, 0); }
+  static constexpr Extendido cero(std::uint32_t negativo) {
+    return Extendido(negativo, exponente_cero, 0);
+  }
 
   // A normal result: faults if the exponent left the extended range.
-  static Extendido normal(bool negativo, std::int32_t e, std::uint64_t m) {
+  static Extendido normal(std::uint32_t negativo, std::int32_t e, std::uint64_t m) {
     if (DIALOGO_RARO(static_cast<std::uint32_t>(e - exponente_minimo) >
                      static_cast<std::uint32_t>(exponente_maximo - exponente_minimo)))
       detalle::fuera_de_rango(e);
     return Extendido(negativo, e, m);
   }
+  // 1 when m + resto / 2^64 rounds up to nearest even: adding 2^63 - 1, or
+  // 2^63 for an odd m, to `resto` carries exactly then.
+  static std::uint64_t sube(std::uint64_t m, std::uint64_t resto) {
+    const std::uint64_t con_medio = resto + (bit_alto - 1 + (m & 1));
+    return con_medio < resto ? 1 : 0;
+  }
   // Rounds m + resto / 2^64 (m with its top bit set) to nearest even.
-  static Extendido redondea(bool negativo, std::int32_t e, std::uint64_t m, std::uint64_t resto) {
-    if (resto > bit_alto || (resto == bit_alto && (m & 1) != 0)) {
-      ++m;
-      if (m == 0) {
-        m = bit_alto;
-        ++e;
-      }
+  static Extendido redondea(std::uint32_t negativo, std::int32_t e, std::uint64_t m,
+                            std::uint64_t resto) {
+    m += sube(m, resto);
+    if (DIALOGO_RARO(m == 0)) {
+      m = bit_alto;
+      ++e;
     }
     return normal(negativo, e, m);
   }
 
-  // x plus y with y's sign replaced by `negativo_y`.
-  static Extendido suma(Extendido x, Extendido y, bool negativo_y);
+  // The sum, inline for the usual operands: both nonzero, exponents 1 to 63
+  // apart, and at most one place of cancellation; `suma_general` otherwise.
+  static Extendido suma(Extendido x, Extendido y);
+  static Extendido suma_general(Extendido x, Extendido y);
   static int compara(Extendido x, Extendido y);
+  static Extendido raiz_calculada(Extendido x);
 
   // IEEE bits of the binary format with a `p`-bit significand and least
-  // normal exponent `emin`, rounded to nearest even.
+  // normal exponent `emin`, rounded to nearest even: inline for a normal
+  // result, `a_ieee_general` otherwise.
   template <int p, int emin, int emax>
   [[nodiscard]] std::uint64_t a_ieee() const;
+  template <int p, int emin, int emax>
+  [[nodiscard]] std::uint64_t a_ieee_general() const;
+  [[nodiscard]] Extendido redondeado_a_binario64_general() const;
 
   std::uint64_t m_ = 0;              // significand, integer bit on top; 0 for zeros
   std::int32_t e_ = exponente_cero;  // unbiased: the value is m_ * 2^(e_ - 63)
-  bool n_ = false;                   // sign
+  // The sign, 1 for negative: a full word, so that copies of the value are
+  // two whole registers (a byte here costs merges and stalled reloads).
+  std::uint32_t n_ = 0;
 };
 
 // --- Conversions in -------------------------------------------------------
 
-inline Extendido::Extendido(float x) {
+DIALOGO_EN_LINEA inline Extendido::Extendido(float x) {
   std::uint32_t b;
   std::memcpy(&b, &x, sizeof b);
-  n_ = (b >> 31) != 0;
+  n_ = b >> 31;
   const auto campo = static_cast<std::int32_t>((b >> 23) & 0xff);
   const std::uint64_t fraccion = b & 0x7fffffu;
   if (campo != 0 && campo != 0xff) {
@@ -244,10 +286,10 @@ inline Extendido::Extendido(float x) {
   }
 }
 
-inline Extendido::Extendido(double x) {
+DIALOGO_EN_LINEA inline Extendido::Extendido(double x) {
   std::uint64_t b;
   std::memcpy(&b, &x, sizeof b);
-  n_ = (b >> 63) != 0;
+  n_ = static_cast<std::uint32_t>(b >> 63);
   const auto campo = static_cast<std::int32_t>((b >> 52) & 0x7ff);
   const std::uint64_t fraccion = b & ((std::uint64_t{1} << 52) - 1);
   if (campo != 0 && campo != 0x7ff) {
@@ -264,7 +306,7 @@ inline Extendido::Extendido(double x) {
 
 inline Extendido::Extendido(std::int32_t n) {
   if (n == 0) return;
-  n_ = n < 0;
+  n_ = n < 0 ? 1 : 0;
   const std::uint64_t a = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   const int z = ext::ceros_a_la_izquierda(a);
   m_ = a << z;
@@ -273,7 +315,7 @@ inline Extendido::Extendido(std::int32_t n) {
 
 constexpr Extendido Extendido::desde_campos(std::uint16_t signo_exponente,
                                             std::uint64_t significando) {
-  const bool negativo = (signo_exponente & 0x8000u) != 0;
+  const std::uint32_t negativo = signo_exponente >> 15;
   const std::int32_t campo = signo_exponente & 0x7fff;
   if (campo == 0 && significando == 0) return cero(negativo);
   if (campo == 0) detalle::fuera_de_rango(exponente_minimo - 1);
@@ -287,7 +329,7 @@ constexpr Extendido Extendido::desde_campos(std::uint16_t signo_exponente,
 // --- Conversions out ------------------------------------------------------
 
 template <int p, int emin, int emax>
-std::uint64_t Extendido::a_ieee() const {
+DIALOGO_APARTE std::uint64_t Extendido::a_ieee_general() const {
   constexpr int bits_exponente = p == 24 ? 8 : 11;
   constexpr std::uint64_t signo = std::uint64_t{1} << (p - 1 + bits_exponente);
   constexpr std::uint64_t infinito = ((std::uint64_t{1} << bits_exponente) - 1) << (p - 1);
@@ -314,38 +356,100 @@ std::uint64_t Extendido::a_ieee() const {
     q = m_ >> corte;
     resto = m_ << (64 - corte);
   }
-  if (resto > bit_alto || (resto == bit_alto && (q & 1) != 0)) ++q;
+  q += sube(q, resto);
   // A carry out of the significand steps the exponent field, up to the
   // infinity's encoding.
   return s | (base + q);
 }
 
+template <int p, int emin, int emax>
+DIALOGO_EN_LINEA inline std::uint64_t Extendido::a_ieee() const {
+  // A normal result (a zero's exponent is below the range): drop the low
+  // 64 - p bits, round, and let a carry step the exponent field, up to the
+  // infinity's encoding above emax.
+  if (DIALOGO_RARO(static_cast<std::uint32_t>(e_ - emin) > static_cast<std::uint32_t>(emax - emin)))
+    return a_ieee_general<p, emin, emax>();
+  constexpr int bits_exponente = p == 24 ? 8 : 11;
+  const std::uint64_t s = static_cast<std::uint64_t>(n_) << (p - 1 + bits_exponente);
+  std::uint64_t q = m_ >> (64 - p);
+  q += sube(q, m_ << p);
+  return s | ((static_cast<std::uint64_t>(e_ - emin) << (p - 1)) + q);
+}
+
 inline float Extendido::a_binario32() const {
-  const auto b = static_cast<std::uint32_t>(a_ieee<24, -126, 127>());
+  const std::uint32_t b = bits_binario32();
   float x;
   std::memcpy(&x, &b, sizeof x);
   return x;
 }
 
 inline double Extendido::a_binario64() const {
-  const std::uint64_t b = a_ieee<53, -1022, 1023>();
+  const std::uint64_t b = bits_binario64();
   double x;
   std::memcpy(&x, &b, sizeof x);
   return x;
 }
 
+DIALOGO_APARTE inline Extendido Extendido::redondeado_a_binario64_general() const {
+  return Extendido(a_binario64());
+}
+
+DIALOGO_EN_LINEA inline Extendido Extendido::redondeado_a_binario64() const {
+  // Normal in binary64, and staying so after rounding.
+  if (DIALOGO_RARO(static_cast<std::uint32_t>(e_ + 1022) > 2044u))
+    return redondeado_a_binario64_general();
+  const std::uint64_t q = (m_ >> 11) + sube(m_ >> 11, m_ << 53);
+  if (DIALOGO_RARO(q >> 53 != 0)) return Extendido(n_, e_ + 1, bit_alto);
+  return Extendido(n_, e_, q << 11);
+}
+
 // --- Arithmetic -----------------------------------------------------------
 
-inline Extendido Extendido::suma(Extendido x, Extendido y, bool negativo_y) {
+DIALOGO_EN_LINEA inline Extendido Extendido::suma(Extendido x, Extendido y) {
+  const std::int32_t diferencia = x.e_ - y.e_;
+  if (DIALOGO_RARO(x.m_ == 0 || y.m_ == 0 || diferencia == 0 || diferencia > 63 ||
+                   diferencia < -63))
+    return suma_general(x, y);
+  // Which operand is the larger, which carries, which cancels a place: the
+  // data decide, so masks choose instead of branches, which they would
+  // mispredict (the x87 unit has none to mispredict).
+  const std::uint32_t cambia = diferencia < 0 ? ~std::uint32_t{0} : 0;  // y the larger
+  const std::uint64_t cambia64 = 0 - static_cast<std::uint64_t>(cambia & 1);
+  const std::uint64_t mx = x.m_ ^ ((x.m_ ^ y.m_) & cambia64);
+  const std::uint64_t my = y.m_ ^ ((x.m_ ^ y.m_) & cambia64);
+  const std::uint32_t n = x.n_ ^ ((x.n_ ^ y.n_) & cambia);
+  const std::int32_t e = diferencia < 0 ? y.e_ : x.e_;
+  const auto d = static_cast<std::uint32_t>(diferencia < 0 ? -diferencia : diferencia);
+  // d is 1 to 63 here: the masks only say so, for the static analysis, and
+  // cost nothing where the processor masks shift counts itself.
+  const std::uint64_t alto = my >> (d & 63);
+  const std::uint64_t bajo = my << ((64 - d) & 63);
+  if (x.n_ == y.n_) {
+    // A carry past the top: one place right.
+    const std::uint64_t m = mx + alto;
+    const std::uint64_t arrastre = m < mx ? 1 : 0;
+    return redondea(n, e + static_cast<std::int32_t>(arrastre), (m >> arrastre) | (arrastre << 63),
+                    (bajo >> arrastre) | ((m << 63) & (0 - arrastre)));
+  }
+  std::uint64_t m = mx - alto - (bajo != 0 ? 1 : 0);
+  std::uint64_t resto = 0 - bajo;
+  // One place of cancellation at most, unless d is 1.
+  if (DIALOGO_RARO((m >> 62) == 0)) return suma_general(x, y);
+  const std::uint64_t abajo = (m >> 63) ^ 1;
+  m = (m << abajo) | ((resto >> 63) & abajo);
+  resto <<= abajo;
+  return redondea(n, e - static_cast<std::int32_t>(abajo), m, resto);
+}
+
+DIALOGO_APARTE inline Extendido Extendido::suma_general(Extendido x, Extendido y) {
   if (y.m_ == 0) {
     // x + 0 is x; of two zeros the sum is -0 only when both are.
-    if (x.m_ == 0) return cero(x.n_ && negativo_y);
+    if (x.m_ == 0) return cero(x.n_ & y.n_);
     return x;
   }
-  y.n_ = negativo_y;
   if (x.m_ == 0) return y;
   // Equal magnitudes of opposite signs cancel to +0.
-  if (x.n_ != y.n_ && x.e_ == y.e_ && x.m_ == y.m_) return cero(false);
+  if (x.n_ != y.n_ && x.e_ == y.e_ && x.m_ == y.m_) return cero(0);
   // x has the larger magnitude.
   if (x.e_ < y.e_ || (x.e_ == y.e_ && x.m_ < y.m_)) {
     const Extendido t = x;
@@ -399,32 +503,29 @@ inline Extendido Extendido::suma(Extendido x, Extendido y, bool negativo_y) {
   return redondea(x.n_, x.e_ - z, m, resto);
 }
 
-inline Extendido operator*(Extendido x, Extendido y) {
-  const bool negativo = x.n_ != y.n_;
+DIALOGO_EN_LINEA inline Extendido operator*(Extendido x, Extendido y) {
+  const std::uint32_t negativo = x.n_ ^ y.n_;
   if (x.m_ == 0 || y.m_ == 0) return Extendido::cero(negativo);
   std::uint64_t alto, bajo;
   ext::multiplica(x.m_, y.m_, alto, bajo);
   const std::int32_t e = x.e_ + y.e_;
-  if ((alto & Extendido::bit_alto) != 0) return Extendido::redondea(negativo, e + 1, alto, bajo);
-  return Extendido::redondea(negativo, e, (alto << 1) | (bajo >> 63), bajo << 1);
+  // The product's top bit is bit 127 or bit 126; chosen without a branch,
+  // which the data would mispredict half the time.
+  const int abajo = static_cast<int>(alto >> 63) ^ 1;
+  return Extendido::redondea(negativo, e + 1 - abajo, (alto << abajo) | ((bajo >> 63) & abajo),
+                             bajo << abajo);
 }
 
-inline Extendido operator/(Extendido x, Extendido y) {
-  const bool negativo = x.n_ != y.n_;
+DIALOGO_EN_LINEA inline Extendido operator/(Extendido x, Extendido y) {
+  const std::uint32_t negativo = x.n_ ^ y.n_;
   if (DIALOGO_RARO(y.m_ == 0)) falla(x.m_ == 0 ? Fallo::dominio : Fallo::division_cero);
   if (x.m_ == 0) return Extendido::cero(negativo);
   // A quotient of 64 bits with its top bit set: x.m_ * 2^64 / y.m_ when the
   // dividend's significand is the smaller, x.m_ * 2^63 / y.m_ otherwise.
-  std::int32_t e = x.e_ - y.e_;
-  std::uint64_t alto, bajo;
-  if (x.m_ < y.m_) {
-    alto = x.m_;
-    bajo = 0;
-    --e;
-  } else {
-    alto = x.m_ >> 1;
-    bajo = x.m_ << 63;
-  }
+  const std::uint64_t mayor = x.m_ >= y.m_ ? 1 : 0;
+  const std::int32_t e = x.e_ - y.e_ - 1 + static_cast<std::int32_t>(mayor);
+  const std::uint64_t alto = x.m_ >> mayor;
+  const std::uint64_t bajo = (x.m_ << 63) & (0 - mayor);
   std::uint64_t r;
   std::uint64_t q = ext::divide(alto, bajo, y.m_, r);
   // Compare the remainder with half the divisor. An exact tie cannot happen
@@ -433,13 +534,24 @@ inline Extendido operator/(Extendido x, Extendido y) {
   // of at least twice the divisor's (or of at least the divisor's, when it
   // was the smaller).
   const std::uint64_t falta = y.m_ - r;
-  if (r > falta || (r == falta && (q & 1) != 0)) ++q;
+  q += static_cast<std::uint64_t>(r > falta) | (static_cast<std::uint64_t>(r == falta) & q & 1);
   return Extendido::normal(negativo, e, q);
 }
 
-inline Extendido Extendido::raiz(Extendido x) {
+DIALOGO_APARTE inline Extendido Extendido::raiz(Extendido x) {
   if (x.m_ == 0) return x;
-  if (DIALOGO_RARO(x.n_)) falla(Fallo::dominio);
+  if (DIALOGO_RARO(x.n_ != 0)) falla(Fallo::dominio);
+  // The last root is kept: the methods take the root of one variable in
+  // formula after formula (four times over in the touch and step
+  // potentials), and it costs several divisions.
+  thread_local Extendido ultimo_x, ultima_raiz;
+  if (x.m_ == ultimo_x.m_ && x.e_ == ultimo_x.e_) return ultima_raiz;
+  ultimo_x = x;
+  ultima_raiz = raiz_calculada(x);
+  return ultima_raiz;
+}
+
+inline Extendido Extendido::raiz_calculada(Extendido x) {
   // The radicand as a 128-bit integer M = (alto, bajo) in [2^126, 2^128)
   // with an even power of two beside it: x = M * 2^(2k - 126).
   const int impar = x.e_ & 1;
@@ -460,34 +572,44 @@ inline Extendido Extendido::raiz(Extendido x) {
     s = (s >> 1) + (q >> 1) + (s & q & 1);
   }
   std::uint64_t cuadrado_alto, cuadrado_bajo;
-  for (;;) {
-    ext::multiplica(s, s, cuadrado_alto, cuadrado_bajo);
-    if (cuadrado_alto < alto || (cuadrado_alto == alto && cuadrado_bajo <= bajo)) break;
+  ext::multiplica(s, s, cuadrado_alto, cuadrado_bajo);
+  // Usually one above or exact: that step without a branch.
+  const std::uint64_t encima =
+      cuadrado_alto > alto || (cuadrado_alto == alto && cuadrado_bajo > bajo) ? 1 : 0;
+  s -= encima;
+  // (s + 1)^2 - (2s + 1) = s^2.
+  const std::uint64_t quita_bajo = ((s << 1) | 1) & (0 - encima);
+  const std::uint64_t quita_alto = (s >> 63) & encima;
+  cuadrado_alto -= quita_alto + (cuadrado_bajo < quita_bajo ? 1 : 0);
+  cuadrado_bajo -= quita_bajo;
+  while (DIALOGO_RARO(cuadrado_alto > alto || (cuadrado_alto == alto && cuadrado_bajo > bajo))) {
     --s;
+    ext::multiplica(s, s, cuadrado_alto, cuadrado_bajo);
   }
   // M - s^2 is at most 2s, below 2^65; the root, never a midpoint, rounds up
   // exactly when M - s^2 > s.
   const std::uint64_t diferencia_bajo = bajo - cuadrado_bajo;
   const std::uint64_t diferencia_alto = alto - cuadrado_alto - (bajo < cuadrado_bajo ? 1 : 0);
-  if (diferencia_alto != 0 || diferencia_bajo > s) ++s;  // s < 2^64 - 1 here: no carry
-  return Extendido(false, e, s);
+  s += static_cast<std::uint64_t>(diferencia_alto != 0) |
+       static_cast<std::uint64_t>(diferencia_bajo > s);  // s < 2^64 - 1 here: no carry
+  return Extendido(0, e, s);
 }
 
-inline Extendido Extendido::techo(Extendido x) {
+DIALOGO_APARTE inline Extendido Extendido::techo(Extendido x) {
   if (x.m_ == 0 || x.e_ >= 63) return x;
-  if (x.e_ < 0) return x.n_ ? cero(true) : Extendido(false, 0, bit_alto);
+  if (x.e_ < 0) return x.n_ != 0 ? cero(1) : Extendido(0, 0, bit_alto);
   const std::uint64_t fraccion = (std::uint64_t{1} << (63 - x.e_)) - 1;
   if ((x.m_ & fraccion) == 0) return x;
-  if (x.n_) return Extendido(true, x.e_, x.m_ & ~fraccion);
+  if (x.n_ != 0) return Extendido(1, x.e_, x.m_ & ~fraccion);
   const std::uint64_t truncado = x.m_ | fraccion;
-  if (truncado == ~std::uint64_t{0}) return Extendido(false, x.e_ + 1, bit_alto);
-  return Extendido(false, x.e_, truncado + 1);
+  if (truncado == ~std::uint64_t{0}) return Extendido(0, x.e_ + 1, bit_alto);
+  return Extendido(0, x.e_, truncado + 1);
 }
 
 inline int Extendido::compara(Extendido x, Extendido y) {
   if (x.n_ != y.n_) {
     if (x.m_ == 0 && y.m_ == 0) return 0;
-    return x.n_ ? -1 : 1;
+    return x.n_ != 0 ? -1 : 1;
   }
   int c = 0;
   if (x.e_ != y.e_) {
@@ -495,7 +617,7 @@ inline int Extendido::compara(Extendido x, Extendido y) {
   } else if (x.m_ != y.m_) {
     c = x.m_ < y.m_ ? -1 : 1;
   }
-  return x.n_ ? -c : c;
+  return x.n_ != 0 ? -c : c;
 }
 
 }  // namespace DIALOGO_EXTENDIDO_VARIANTE

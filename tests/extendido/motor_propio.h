@@ -47,10 +47,15 @@ struct MotorPropio {
     std::memcpy(&b, &f, sizeof b);
     return b;
   }
+  // Also checks the shortcut that rounds to binary64 and back without the
+  // encoding: a difference spoils the result.
   static std::uint64_t a_binario64(X80 x) {
-    const double d = extendido(x).a_binario64();
+    const E v = extendido(x);
+    const double d = v.a_binario64();
     std::uint64_t b;
     std::memcpy(&b, &d, sizeof b);
+    const bool finito = (b & 0x7ff0000000000000u) != 0x7ff0000000000000u;
+    if (finito && campos(v.redondeado_a_binario64()) != campos(E(d))) b ^= 0x5555;
     return b;
   }
   static std::uint64_t comparacion(X80 x, X80 y) { return relaciones(extendido(x), extendido(y)); }
