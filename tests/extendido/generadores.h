@@ -31,6 +31,11 @@ inline bool operator!=(X80 a, X80 b) {
 constexpr int sesgo = 16383;
 constexpr std::uint64_t bit_alto = std::uint64_t{1} << 63;
 
+// Every draw from a generator below is a statement of its own, never two in
+// one expression: the order in which a call's arguments or an operator's
+// operands are evaluated is left to the compiler (right to left on x86-64,
+// left to right on aarch64 and with clang), and the pinned stream must be the
+// same everywhere.
 inline X80 x80(bool negativo, int exponente, std::uint64_t significando) {
   return X80{static_cast<std::uint16_t>((negativo ? 0x8000 : 0) | (exponente + sesgo)),
              significando};
@@ -239,7 +244,9 @@ inline int exponente_cercano(Azar& azar, int e, Tipo t) {
 
 inline X80 aleatorio(Azar& azar, Tipo t) {
   const int l = limite_exponente(t);
-  return x80(azar.moneda(), azar.entre(-l, l), significando_aleatorio(azar));
+  const bool s = azar.moneda();
+  const int e = azar.entre(-l, l);
+  return x80(s, e, significando_aleatorio(azar));
 }
 
 // A + B lands exactly halfway between two neighbours when B is an odd
@@ -260,8 +267,10 @@ inline void medio_de_suma(Azar& azar, X80& a, X80& b) {
     default:
       break;
   }
-  a = x80(azar.moneda(), ea,
-          azar.moneda() ? significando_aleatorio(azar) : significando_disperso(azar));
+  const bool sa = azar.moneda();
+  const std::uint64_t ma =
+      azar.moneda() ? significando_aleatorio(azar) : significando_disperso(azar);
+  a = x80(sa, ea, ma);
   b = x80(azar.moneda(), ea - d, mb);
   if (azar.moneda()) {
     const X80 t = a;
@@ -289,7 +298,8 @@ inline void medio_de_producto(Azar& azar, X80& a, X80& b) {
   }
   const int ea = azar.entre(-8000, 8000);
   a = x80(azar.moneda(), ea, ma);
-  b = x80(azar.moneda(), azar.entre(-8000, 8000), mb);
+  const bool sb = azar.moneda();
+  b = x80(sb, azar.entre(-8000, 8000), mb);
 }
 
 // A / B as close to halfway as 64-bit operands allow (never exactly): A is B
@@ -306,8 +316,10 @@ inline void medio_de_cociente(Azar& azar, X80& a, X80& b) {
   std::uint64_t ma = arrastre ? (arriba >> 1) | bit_alto : arriba;
   if (azar.moneda()) ma += azar.moneda() ? 1 : ~std::uint64_t{0};
   ma |= bit_alto;
-  a = x80(azar.moneda(), azar.entre(-8000, 8000), ma);
-  b = x80(azar.moneda(), azar.entre(-8000, 8000), mb);
+  const bool sa = azar.moneda();
+  a = x80(sa, azar.entre(-8000, 8000), ma);
+  const bool sb = azar.moneda();
+  b = x80(sb, azar.entre(-8000, 8000), mb);
 }
 
 // Exact squares of whole numbers up to 32 bits, and their neighbours.
@@ -319,7 +331,8 @@ inline X80 cuadrado(Azar& azar) {
   c <<= z;
   if (azar.hasta(3) == 0) c += azar.moneda() ? 1 : ~std::uint64_t{0};
   c |= bit_alto;
-  return x80(false, 2 * azar.entre(-8000, 8000) + azar.entre(0, 1), c);
+  const int mitad = azar.entre(-8000, 8000);
+  return x80(false, 2 * mitad + azar.entre(0, 1), c);
 }
 
 // Whole numbers, halves and values just off them, for the ceiling.
@@ -434,8 +447,8 @@ inline X80 hacia_binario(Azar& azar, int p) {
   const int emin = p == 24 ? -126 : -1022;
   const int emax = p == 24 ? 127 : 1023;
   const int e = azar.entre(emin - p - 8, emax + 4);
-  return x80(azar.moneda(), e,
-             azar.moneda() ? significando_aleatorio(azar) : significando_disperso(azar));
+  const bool s = azar.moneda();
+  return x80(s, e, azar.moneda() ? significando_aleatorio(azar) : significando_disperso(azar));
 }
 
 }  // namespace detalle
@@ -453,19 +466,27 @@ inline Caso genera(Tipo t, Azar& azar, const Reserva& reserva) {
   if (familia < 5) {  // random bit patterns
     c.a = aleatorio(azar, t);
     c.b = aleatorio(azar, t);
-    if (t == Tipo::suma || t == Tipo::resta || t == Tipo::comparacion)
-      c.b = x80(azar.moneda(), exponente_cercano(azar, exponente(c.a), t), c.b.m);
+    if (t == Tipo::suma || t == Tipo::resta || t == Tipo::comparacion) {
+      const bool s = azar.moneda();
+      c.b = x80(s, exponente_cercano(azar, exponente(c.a), t), c.b.m);
+    }
     if (t == Tipo::a_binario32 || t == Tipo::a_binario64)
       c.a = hacia_binario(azar, t == Tipo::a_binario32 ? 24 : 53);
   } else if (familia < 10) {  // engineering magnitudes
-    c.a = x80(azar.moneda(), exponente_de_ingenieria(azar), significando_de_ingenieria(azar));
-    c.b = x80(azar.moneda(), exponente_de_ingenieria(azar), significando_de_ingenieria(azar));
+    for (X80* x : {&c.a, &c.b}) {
+      const bool s = azar.moneda();
+      const int e = exponente_de_ingenieria(azar);
+      *x = x80(s, e, significando_de_ingenieria(azar));
+    }
   } else if (familia < 14) {  // sparse significands
     const int e = t == Tipo::a_binario32 || t == Tipo::a_binario64
                       ? exponente(hacia_binario(azar, t == Tipo::a_binario32 ? 24 : 53))
                       : exponente_de_ingenieria(azar);
-    c.a = x80(azar.moneda(), e, significando_disperso(azar));
-    c.b = x80(azar.moneda(), exponente_cercano(azar, e, t), significando_disperso(azar));
+    const bool sa = azar.moneda();
+    c.a = x80(sa, e, significando_disperso(azar));
+    const bool sb = azar.moneda();
+    const int eb = exponente_cercano(azar, e, t);
+    c.b = x80(sb, eb, significando_disperso(azar));
   } else if (familia < 18) {  // midpoints
     switch (t) {
       case Tipo::suma:
@@ -575,7 +596,7 @@ class Huella {
 constexpr std::uint64_t semilla_corriente = 20240611;
 constexpr long operaciones_corriente = 1100000;
 // The stream's hash, as the x87 unit computes it.
-constexpr std::uint64_t huella_corriente = 0xc963d1c6fb0523e4u;
+constexpr std::uint64_t huella_corriente = 0x6b03b5d6be7faeb8u;
 
 template <class M>
 std::uint64_t corriente(M& motor, long operaciones) {
