@@ -2,6 +2,8 @@
 
 namespace barraje {
 
+using dialogo::diez;
+using dialogo::exponente;
 using dialogo::lee_real;
 using dialogo::muestra;
 using dialogo::muestra_valor;
@@ -29,7 +31,9 @@ void esfuerzo_cortocircuito(Variables& v) {
   v.d = v.d * 39.37;
   // 10^-7 first, then the correction factor; the product stays extended while
   // the current is squared by the power function.
-  v.Fcc = (((potencia(10.0, -7.0) * (v.k * 27.4)) * potencia(v.Icc, 2.0)) * v.cl) / (v.d * 12.0);
+  v.Fcc =
+      (((potencia(diez, exponente<-7>) * (v.k * 27.4)) * potencia(v.Icc, exponente<2>)) * v.cl) /
+      (v.d * 12.0);
   muestra_valor("\nEL ESFUERZO POR CORTO CIRCUITO ES DE = %f [libras]", 0, v.Fcc);
   // Kilograms from the pound value as stored, not recomputed.
   v.Fcc = v.Fcc * 0.45359237;

@@ -2,6 +2,7 @@
 
 namespace barraje {
 
+using dialogo::exponente;
 using dialogo::lee_entero;
 using dialogo::lee_real;
 using dialogo::muestra;
@@ -59,7 +60,7 @@ void flecha_maxima(Variables& v) {
   v.cl = v.cl * 39.370078;
   v.ct = v.pu * v.cl;
   // 5 W L^3 / (384 E I), with L^3 from the power function.
-  v.flecha = (potencia(v.cl, 3.0) * (v.ct * 5.0)) / ((v.me * 384.0) * v.mi);
+  v.flecha = (potencia(v.cl, exponente<3>) * (v.ct * 5.0)) / ((v.me * 384.0) * v.mi);
   muestra_valor("\nEL VALOR DE LA FLECHA MAXIMA ES = %f [pulgadas]", 0, v.flecha);
   v.flecha = v.flecha * 2.54;
   muestra_valor("\n                                  %f [centimetros]", 0, v.flecha);

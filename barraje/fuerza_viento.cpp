@@ -2,6 +2,7 @@
 
 namespace barraje {
 
+using dialogo::exponente;
 using dialogo::lee_entero;
 using dialogo::lee_real;
 using dialogo::muestra;
@@ -29,13 +30,13 @@ void fuerza_viento(Variables& v) {
   // The pressure is fixed as soon as the speed is known, before the span.
   switch (v.j) {
     case 1:
-      v.p = potencia(v.v, 2.0) * 0.075;
+      v.p = potencia(v.v, exponente<2>) * 0.075;
       break;
     case 2:
-      v.p = potencia(v.v, 2.0) * 0.05;
+      v.p = potencia(v.v, exponente<2>) * 0.05;
       break;
     default:
-      v.p = potencia(v.v, 2.0) * 0.125;
+      v.p = potencia(v.v, exponente<2>) * 0.125;
       break;
   }
   muestra("\nLongitud del claro [metros] :", 1);

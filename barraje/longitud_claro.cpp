@@ -2,6 +2,8 @@
 
 namespace barraje {
 
+using dialogo::diez;
+using dialogo::exponente;
 using dialogo::lee_real;
 using dialogo::muestra;
 using dialogo::muestra_valor;
@@ -35,7 +37,7 @@ void longitud_claro(Variables& v) {
   // Short-circuit load per unit length first, then the wind load, added in
   // extended precision. The current is squared by two multiplications here,
   // not by the power function, and no correction factor enters.
-  v.cl = v.Ra / ((((((potencia(10.0, -7.0) * 27.4) * v.Icc) * v.Icc) / v.d) +
+  v.cl = v.Ra / ((((((potencia(diez, exponente<-7>) * 27.4) * v.Icc) * v.Icc) / v.d) +
                   (((v.v * 0.000119) * v.v) * v.D)) *
                  1.25);
   muestra_valor("\nLONGITUD DEL CLARO = %f [pies]", 0, v.cl);

@@ -8,6 +8,16 @@
 
 #include "flujo.h"
 
+// Where a text's length and pad must be known at the call: the compiler's
+// own estimate gives up on them in a long calculation's body.
+#ifndef DIALOGO_EN_LINEA
+#if defined(__GNUC__)
+#define DIALOGO_EN_LINEA __attribute__((always_inline))
+#else
+#define DIALOGO_EN_LINEA
+#endif
+#endif
+
 namespace dialogo::detalle {
 
 class Consola {
@@ -17,7 +27,7 @@ class Consola {
   Consola& operator=(const Consola&) = delete;
 
   // Appends to standard output's buffer; writes it out when full.
-  void escribe(std::string_view texto) {
+  DIALOGO_EN_LINEA void escribe(std::string_view texto) {
     if (texto.size() <= tam_salida - usados_) {
       std::memcpy(pendiente_ + usados_, texto.data(), texto.size());
       usados_ += texto.size();
@@ -25,7 +35,7 @@ class Consola {
       escribe_por_partes(texto);
     }
   }
-  void escribe_espacios(int n) {
+  DIALOGO_EN_LINEA void escribe_espacios(int n) {
     const std::size_t k = n > 0 ? static_cast<std::size_t>(n) : 0;
     if (k <= tam_salida - usados_) {
       std::memset(pendiente_ + usados_, ' ', k);

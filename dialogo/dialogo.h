@@ -53,7 +53,7 @@ inline constexpr std::size_t max_fijo = 320;
 
 // Inline, so that a text's length and its pad are known where it is
 // written: a batch of answers spends most of its time here.
-inline void muestra(std::string_view texto, int relleno) {
+DIALOGO_EN_LINEA inline void muestra(std::string_view texto, int relleno) {
   detalle::Consola& c = detalle::consola();
   c.escribe(texto);
   c.escribe_espacios(relleno);
@@ -66,7 +66,7 @@ void muestra_con_valor(std::string_view antes, std::string_view despues, int rel
 }  // namespace detalle
 
 template <class F>
-void muestra_valor(std::string_view texto, int relleno, const F& formula) {
+DIALOGO_EN_LINEA inline void muestra_valor(std::string_view texto, int relleno, const F& formula) {
   const double x = en_binario64(formula);
   const std::size_t donde = texto.find("%f");
   if (donde == std::string_view::npos) {

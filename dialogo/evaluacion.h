@@ -8,23 +8,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the x87 extended format (64-bit significand): "
-              "the results' last digits depend on it");
+#include "extendido.h"
 
 namespace dialogo {
-
-using Extendido = long double;
-
-enum class Fallo { dominio, denormal, division_cero, desbordamiento };
-
-// Flushes standard output, writes "Floating point error: <name>." to the error
-// stream and ends the session with status 1. Does not return.
-[[noreturn]] void falla(Fallo fallo);
 
 // Flushes standard output, writes "<funcion>: <tipo> error" to the error
 // stream and ends the session with status 1. Does not return.
@@ -35,38 +25,56 @@ class Real {
  public:
   Real() = default;
   Real(const Real&) = delete;
-  // A step `x <- y` reads `y`, so a subnormal `y` faults.
-  Real& operator=(const Real& otro) { return guarda(otro.valor()); }
+  // A step `x <- y` reads `y`, so a subnormal `y` faults. Read, the value
+  // is stored back unchanged.
+  Real& operator=(const Real& otro) {
+    static_cast<void>(otro.valor());
+    v_ = otro.v_;
+    return *this;
+  }
   // Evaluates the expression and stores it rounded to single precision.
   template <class E, class = std::enable_if_t<E::es_expresion>>
-  Real& operator=(const E& expresion) {
+  DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
     return guarda(expresion.valor());
   }
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
-  Real& operator=(T constante) {
-    return guarda(constante);
+  DIALOGO_EN_LINEA Real& operator=(T constante) {
+    return guarda(Extendido(constante));
   }
   // Stores a value already in single precision, as the reader does.
   void guarda_simple(float x) { v_ = x; }
 
   // Reads the variable into a formula: a subnormal value faults "Denormal".
-  [[nodiscard]] Extendido valor() const {
-    // Subnormal: nonzero and below the least normal magnitude. Two
-    // comparisons, where the classification costs a dozen instructions on
-    // every read of every variable.
-    const float a = std::fabs(v_);
-    if (a < std::numeric_limits<float>::min() && a != 0.0f) falla(Fallo::denormal);
-    return v_;
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
+    // Subnormal: a zero exponent field and a nonzero fraction. Judged on the
+    // bits, so that a processor that treats subnormals as zero faults too.
+    std::uint32_t b;
+    std::memcpy(&b, &v_, sizeof b);
+    if ((b & 0x7f800000u) == 0 && (b & 0x7fffffu) != 0) falla(Fallo::denormal);
+    return Extendido(v_);
   }
   // The stored value, without the read check (for tests).
   [[nodiscard]] float simple() const { return v_; }
+  // The variable read and widened to binary64, as valor().a_binario64()
+  // gives it: exact, so the bits only move.
+  [[nodiscard]] double valor_binario64() const {
+    std::uint32_t b;
+    std::memcpy(&b, &v_, sizeof b);
+    const std::uint32_t campo = (b >> 23) & 0xff;
+    if (campo - 1 >= 0xfe) return valor().a_binario64();  // zero, subnormal (faults), or not finite
+    const std::uint64_t d = (std::uint64_t{b >> 31} << 63) | (std::uint64_t{campo + 896} << 52) |
+                            (std::uint64_t{b & 0x7fffffu} << 29);
+    double x;
+    std::memcpy(&x, &d, sizeof x);
+    return x;
+  }
 
  private:
-  Real& guarda(Extendido x) {
-    const float f = static_cast<float>(x);
-    if (std::isinf(f)) falla(Fallo::desbordamiento);
-    v_ = f;
+  DIALOGO_EN_LINEA Real& guarda(Extendido x) {
+    const std::uint32_t b = x.bits_binario32();
+    if ((b & 0x7fffffffu) == 0x7f800000u) falla(Fallo::desbordamiento);  // infinite
+    std::memcpy(&v_, &b, sizeof v_);
     return *this;
   }
   float v_ = 0.0f;
@@ -79,27 +87,27 @@ namespace expr {
 struct Variable {
   static constexpr bool es_expresion = true;
   const Real* r;
-  [[nodiscard]] Extendido valor() const { return r->valor(); }
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return r->valor(); }
 };
 
 struct Constante {
   static constexpr bool es_expresion = true;
   Extendido x;
-  [[nodiscard]] Extendido valor() const { return x; }
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return x; }
 };
 
 struct Suma {
-  static Extendido aplica(Extendido x, Extendido y) { return x + y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x + y; }
 };
 struct Resta {
-  static Extendido aplica(Extendido x, Extendido y) { return x - y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x - y; }
 };
 struct Producto {
-  static Extendido aplica(Extendido x, Extendido y) { return x * y; }
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x * y; }
 };
 struct Cociente {
-  static Extendido aplica(Extendido x, Extendido y) {
-    if (y == 0) falla(x == 0 ? Fallo::dominio : Fallo::division_cero);
+  DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) {
+    if (y.es_cero()) falla(x.es_cero() ? Fallo::dominio : Fallo::division_cero);
     return x / y;
   }
 };
@@ -109,7 +117,7 @@ struct Binaria {
   static constexpr bool es_expresion = true;
   A a;
   B b;
-  [[nodiscard]] Extendido valor() const {
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     const Extendido x = a.valor();
     const Extendido y = b.valor();
     return Op::aplica(x, y);
@@ -118,15 +126,27 @@ struct Binaria {
 
 // Power, square root and ceiling receive their arguments rounded to binary64
 // and return an extended result.
-template <class A, class B>
+// The square and the cube, as the x87 library's power function gives them for
+// every binary32 base: x * x, and (x * x) * x rounded once more.
+template <int N, class A>
 struct Potencia {
   static constexpr bool es_expresion = true;
   A base;
-  B exponente;
   [[nodiscard]] Extendido valor() const {
-    const double x = static_cast<double>(base.valor());
-    const double y = static_cast<double>(exponente.valor());
-    return std::pow(static_cast<Extendido>(x), static_cast<Extendido>(y));
+    const Extendido x = base.valor().redondeado_a_binario64();
+    if constexpr (N == 2) {
+      return x * x;
+    } else {
+      return (x * x) * x;
+    }
+  }
+};
+
+// 10^-7 rounded to extended, the power function's result, which is also 1/1e7.
+struct DiezALaMenosSiete {
+  static constexpr bool es_expresion = true;
+  [[nodiscard]] static constexpr Extendido valor() {
+    return Extendido::desde_campos(0x3fe7, 0xd6bf94d5e57a42bcu);
   }
 };
 
@@ -137,9 +157,10 @@ struct Raiz {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    const double x = static_cast<double>(a.valor());
-    if (x < 0) raiz_fuera_de_dominio();
-    return std::sqrt(static_cast<Extendido>(x));
+    const Extendido x = a.valor().redondeado_a_binario64();
+    // -0 is no error: its root is -0.
+    if (x.es_negativo() && !x.es_cero()) raiz_fuera_de_dominio();
+    return Extendido::raiz(x);
   }
 };
 
@@ -148,7 +169,7 @@ struct Techo {
   static constexpr bool es_expresion = true;
   A a;
   [[nodiscard]] Extendido valor() const {
-    return std::ceil(static_cast<Extendido>(static_cast<double>(a.valor())));
+    return Extendido::techo(a.valor().redondeado_a_binario64());
   }
 };
 
@@ -167,13 +188,15 @@ template <class T>
 inline constexpr bool es_formula = EsNodo<T>::value || std::is_same_v<T, Real>;
 
 template <class T>
-[[nodiscard]] auto nodo(const T& x) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto nodo(const T& x) {
   if constexpr (std::is_same_v<T, Real>) {
     return Variable{&x};
   } else if constexpr (EsNodo<T>::value) {
     return x;
+  } else if constexpr (std::is_same_v<T, std::int16_t>) {
+    return Constante{Extendido(std::int32_t{x})};
   } else {
-    return Constante{static_cast<Extendido>(x)};
+    return Constante{Extendido(x)};
   }
 }
 
@@ -182,26 +205,26 @@ using SiFormula =
     std::enable_if_t<es_operando<A> && es_operando<B> && (es_formula<A> || es_formula<B>)>;
 
 template <class Op, class A, class B>
-[[nodiscard]] auto binaria(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto binaria(const A& a, const B& b) {
   return Binaria<Op, decltype(nodo(a)), decltype(nodo(b))>{nodo(a), nodo(b)};
 }
 
 // Arithmetic on formulas. Found by argument-dependent lookup from both the
 // nodes (here) and `Real` (through the using-declarations below).
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator+(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator+(const A& a, const B& b) {
   return binaria<Suma>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator-(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator-(const A& a, const B& b) {
   return binaria<Resta>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator*(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator*(const A& a, const B& b) {
   return binaria<Producto>(a, b);
 }
 template <class A, class B, class = SiFormula<A, B>>
-[[nodiscard]] auto operator/(const A& a, const B& b) {
+[[nodiscard]] DIALOGO_EN_LINEA inline auto operator/(const A& a, const B& b) {
   return binaria<Cociente>(a, b);
 }
 
@@ -212,11 +235,25 @@ using expr::operator-;
 using expr::operator*;
 using expr::operator/;
 
-// The power function: `base` raised to `exponente`.
-template <class A, class B>
-[[nodiscard]] auto potencia(const A& base, const B& exponente) {
-  return expr::Potencia<decltype(expr::nodo(base)), decltype(expr::nodo(exponente))>{
-      expr::nodo(base), expr::nodo(exponente)};
+// The power function, in the only three forms the formulas use: a formula
+// squared, `potencia(x, exponente<2>)`, or cubed, `potencia(x, exponente<3>)`,
+// and `potencia(diez, exponente<-7>)`. Any other form does not compile.
+template <int N>
+struct Exponente {};
+template <int N>
+inline constexpr Exponente<N> exponente{};
+struct Diez {};
+inline constexpr Diez diez{};
+
+template <class A, int N, class = std::enable_if_t<expr::es_operando<A>>>
+[[nodiscard]] auto potencia(const A& base, Exponente<N>) {
+  static_assert(N == 2 || N == 3, "potencia: a formula is only squared or cubed");
+  return expr::Potencia<N, decltype(expr::nodo(base))>{expr::nodo(base)};
+}
+template <int N>
+[[nodiscard]] auto potencia(Diez, Exponente<N>) {
+  static_assert(N == -7, "potencia: ten is only raised to -7");
+  return expr::DiezALaMenosSiete{};
 }
 
 // The square root. A negative argument ends the session with "sqrt: DOMAIN error".
@@ -260,7 +297,11 @@ template <class E>
 // result rounded to binary64, not stored anywhere.
 template <class E>
 [[nodiscard]] double en_binario64(const E& e) {
-  return static_cast<double>(expr::nodo(e).valor());
+  if constexpr (std::is_same_v<E, Real>) {
+    return e.valor_binario64();
+  } else {
+    return expr::nodo(e).valor().a_binario64();
+  }
 }
 
 }  // namespace dialogo

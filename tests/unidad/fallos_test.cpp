@@ -110,8 +110,8 @@ TEST_F(Fallos, FirstFaultInEvaluationOrderWins) {
   // A store overflows only after the whole formula was evaluated.
   espera(evalua([&] { x = (enorme * enorme) / cero; }), "Divide by 0");
   espera(evalua([&] { x = (enorme * enorme) * sub; }), "Denormal");
-  // The power function's arguments are read before it is applied.
-  espera(evalua([&] { x = dialogo::potencia(tres / cero, sub); }), "Divide by 0");
+  // The power function's base is read before it is applied.
+  espera(evalua([&] { x = dialogo::potencia(tres / cero, dialogo::exponente<2>); }), "Divide by 0");
 }
 
 // A faulting result line writes none of its text.
