@@ -16,9 +16,7 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${_entorno_emscripten})
 find_program(NODE_JS_EXECUTABLE NAMES node nodejs REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${NODE_JS_EXECUTABLE} --no-experimental-fetch)
 
-# Sessions end by throwing from deep inside a calculation, also while a read
-# is waiting for the host, so exceptions are on everywhere and the stack
-# switching knows them. The saved stack of a waiting read must hold every
-# frame from `main` down to the read.
+# Sessions end by throwing from deep inside a calculation, so exceptions are
+# on everywhere.
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
