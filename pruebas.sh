@@ -5,6 +5,8 @@
 #     installation, the Debian package, the manual pages, static analysis
 #     and the bound on write calls;
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
+#   aarch64: the 64-bit ARM build, its unit, digest and transcript tests
+#     under qemu, and its Debian package;
 #   windows: the Windows build (MinGW-w64), its unit, transcript, argument
 #     and hostile-input tests, its streams and its console under Wine, and
 #     its zip;
@@ -33,6 +35,7 @@ etapa() {
 
 etapa release
 etapa sanitizadores
+etapa aarch64
 etapa windows
 etapa web
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"

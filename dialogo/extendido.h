@@ -543,8 +543,9 @@ DIALOGO_APARTE inline Extendido Extendido::raiz(Extendido x) {
   if (DIALOGO_RARO(x.n_ != 0)) falla(Fallo::dominio);
   // The last root is kept: the methods take the root of one variable in
   // formula after formula (four times over in the touch and step
-  // potentials), and it costs several divisions.
-  thread_local Extendido ultimo_x, ultima_raiz;
+  // potentials), and it costs several divisions. The programs run on one
+  // thread.
+  static Extendido ultimo_x, ultima_raiz;
   if (x.m_ == ultimo_x.m_ && x.e_ == ultimo_x.e_) return ultima_raiz;
   ultimo_x = x;
   ultima_raiz = raiz_calculada(x);

@@ -126,9 +126,18 @@ TEST_F(X87, PinnedStreamHashIsTheX87s) {
   EXPECT_EQ(h, prueba::huella_corriente) << std::hex << "huella 0x" << h;
 }
 
-// The three forms of the power function against the library's on the unit:
-// squares and cubes of binary32 values, and ten to the -7.
+// Ten to the -7 is the extended quotient 1 / 10^7, whatever the library.
+TEST_F(X87, TenToTheMinusSevenIsTheQuotient) {
+  const volatile long double diez_millones = 1e7L;
+  const X80 p = prueba::campos(dialogo::potencia(dialogo::diez, dialogo::exponente<-7>).valor());
+  EXPECT_EQ(hex(p), hex(prueba::campos(1.0L / diez_millones)));
+}
+
+// The three forms of the power function against the C library's on the unit:
+// squares and cubes of binary32 values, and ten to the -7. The forms were
+// taken from the GNU C library's; another library's may round otherwise.
 TEST_F(X87, PowerFormsAreTheLibrarys) {
+#if defined(__GLIBC__)
   prueba::Azar azar(0x706f77u);
   const long n = operaciones() / 10;
   long distintos = 0;
@@ -146,10 +155,12 @@ TEST_F(X87, PowerFormsAreTheLibrarys) {
       ADD_FAILURE() << std::hex << "x = 0x" << b << ": " << hex(p2) << " " << hex(p3);
   }
   EXPECT_EQ(distintos, 0);
-  const volatile long double diez = 10.0L, menos_siete = -7.0L, diez_millones = 1e7L;
+  const volatile long double diez = 10.0L, menos_siete = -7.0L;
   const X80 p = prueba::campos(dialogo::potencia(dialogo::diez, dialogo::exponente<-7>).valor());
   EXPECT_EQ(hex(p), hex(prueba::campos(std::pow(diez, menos_siete))));
-  EXPECT_EQ(hex(p), hex(prueba::campos(1.0L / diez_millones)));
+#else
+  GTEST_SKIP() << "the forms follow the GNU C library's power function";
+#endif
 }
 
 #else
