@@ -25,12 +25,13 @@ fi
 
 # etapa PRESET [CONFIGURE ARGUMENTS...]: configures, builds and tests one preset.
 etapa() {
-  local preset=$1
+  local preset=$1 inicio=$SECONDS
   shift
   echo "=== $preset"
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
+  echo "=== $preset: $((SECONDS - inicio)) s"
 }
 
 etapa release

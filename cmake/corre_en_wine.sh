@@ -7,7 +7,6 @@
 # also when many tests start together). A wine server that stays up a while
 # after its last program spares each run Wine's start-up; it ends by itself
 # half a minute after the last one.
-set -e
 prefijo=$1
 shift
 
@@ -17,9 +16,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
-mkdir -p "$(dirname "$prefijo")"
+mkdir -p "$(dirname "$prefijo")" || exit 125
+# Getting the prefix and the server ready is best effort: if a step fails,
+# the program's own run below still says what went wrong.
 (
-  flock 9
+  flock 9 || exit 0
   if [ ! -f "$prefijo/.preparado" ]; then
     rm -rf "$prefijo"
     # What Wine says while it builds the prefix is no program's output.

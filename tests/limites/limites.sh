@@ -40,7 +40,8 @@ falla() {
 espera() {
   local nombre=$1 esperado=$2 errores=$3
   corre "$nombre"
-  [ "$estado" = "$esperado" ] || falla "$nombre" "status $estado, expected $esperado"
+  [ "$estado" = "$esperado" ] ||
+    falla "$nombre" "status $estado, expected $esperado ($(wc -c <"$trabajo/$nombre.out") bytes out)"
   [ "$(cat "$trabajo/$nombre.err"; echo x)" = "${errores}x" ] ||
     falla "$nombre" "error stream: $(head -c 300 "$trabajo/$nombre.err")"
 }
