@@ -224,14 +224,20 @@ void Consola::rellena() {
         return;
       case Intento::ocupado:
         if (fuente_.espera()) continue;
-        falla(mensajes::error_lectura);
+        falla_lectura();
       case Intento::error:
-        falla(mensajes::error_lectura);
+        falla_lectura();
     }
     // A read that moved nothing and did not say why is taken as the end.
     agotada_ = true;
     return;
   }
+}
+
+void Consola::falla_lectura() {
+  // A token cut off by the failure still ends its echoed line.
+  if (eco_ && !contando_) escribe("\n");
+  falla(mensajes::error_lectura);
 }
 
 namespace {

@@ -121,11 +121,14 @@ class Consola {
   // not one per prompt.
   static constexpr std::size_t tam_salida = 65536;
   static constexpr std::size_t tam_entrada = 65536;
-  // A prompt line longer than this keeps its last bytes, where the question
-  // is: only the readings loop writes prompts back to back on one line.
-  static constexpr std::size_t tam_linea = 4096;
+  // Room for the longest prompt line the programs write: the readings loop
+  // writes up to 32767 prompts back to back on one line, 1 201 273 bytes.
+  // Untouched, the pages cost nothing; a longer line would keep its last
+  // bytes, where the question is.
+  static constexpr std::size_t tam_linea = 1310720;
 
   void rellena();
+  [[noreturn]] void falla_lectura();
   void escribe_por_partes(std::string_view texto);
   void escribe_espacios_por_partes(std::size_t n);
   [[nodiscard]] bool vacia_o_avisa();

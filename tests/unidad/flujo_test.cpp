@@ -207,6 +207,18 @@ TEST(Eco, EachTokenAfterItsPrompt) {
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(salida, caso.salida) << caso.entrada;
   }
+  // A token cut off by a failed read still ends its line.
+  {
+    Real a, b;
+    std::string salida, errores;
+    FuenteRota fuente("1 12");
+    dialogo::DestinoMemoria destino(salida), error(errores);
+    EXPECT_EQ(dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error,
+                               dialogo::Opciones{true}),
+              1);
+    EXPECT_EQ(salida, "A : 1\nB : 12\n");
+    EXPECT_EQ(errores, error_lectura);
+  }
   // A token longer than the input buffer is echoed whole.
   {
     const std::string largo = "0." + std::string(70000, '0') + "1";

@@ -338,19 +338,35 @@ TEST(EntradaNoValida, OrderOfTheStreams) {
   EXPECT_EQ(orden, "[1]Dato : [2]" + no_valido + "[1]Dato : fin");
 }
 
-// A prompt line longer than the console keeps of it is rewritten by its end.
-TEST(EntradaNoValida, VeryLongPromptLineKeepsItsEnd) {
+// The longest prompt line the programs write, 32767 readings' prompts back
+// to back, is written again whole; a longer one is written again by its end.
+TEST(EntradaNoValida, LongPromptLinesAreWrittenAgain) {
+  std::string linea;
+  {
+    Real x;
+    const Resultado r = corre("x\n4\n", [&] {
+      dialogo::muestra("\n", 0);
+      for (int n = 1; n <= 32767; ++n)
+        dialogo::muestra_valor(" Dame el valor de la lectura %d :", 1,
+                               static_cast<std::int16_t>(n));
+      dialogo::lee_real(x);
+    });
+    ASSERT_EQ(r.salida.size() % 2, 1u);
+    linea = r.salida.substr(1, r.salida.size() / 2);
+    EXPECT_EQ(linea.size(), 1201273u);
+    EXPECT_EQ(r.salida, "\n" + linea + linea);
+    EXPECT_EQ(x.simple(), 4.0f);
+  }
+  const std::string largo = std::string(1400000, 'a') + "Dato : ";
   Real x;
-  const std::string largo(10000, 'a');
-  const Resultado r = corre("zz\n4\n", [&] {
+  const Resultado r = corre("x\n4\n", [&] {
     dialogo::muestra(largo, 0);
-    dialogo::muestra("Dato :", 1);
     dialogo::lee_real(x);
   });
-  ASSERT_GT(r.salida.size(), largo.size() + 7);
-  const std::string repetido = r.salida.substr(largo.size() + 7);
-  EXPECT_GT(repetido.size(), 1000u);
-  EXPECT_EQ(repetido, (largo + "Dato : ").substr(largo.size() + 7 - repetido.size()));
+  ASSERT_GT(r.salida.size(), largo.size());
+  const std::string repetido = r.salida.substr(largo.size());
+  EXPECT_GE(repetido.size(), linea.size());
+  EXPECT_EQ(repetido, largo.substr(largo.size() - repetido.size()));
 }
 
 }  // namespace
