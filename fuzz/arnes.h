@@ -1,8 +1,8 @@
 // Runs one whole session in process on the fuzzer's bytes and checks what
 // must hold for any input: the session ends with status 0 or 1, and the error
 // stream carries only the defined messages; a fault, a failed read or a
-// failed write only with status 1, and nothing after them but the fault that
-// a refused flush was reporting.
+// failed write only with status 1, and nothing after them but the fault or
+// the failed read that a refused flush was reporting.
 #pragma once
 
 #include <algorithm>
@@ -65,7 +65,7 @@ inline int sesion(const std::function<void()>& programa, const std::uint8_t* dat
       dialogo::ejecuta(programa, fuente, destino, error, dialogo::Opciones{(modo & 32) != 0});
   if (estado != 0 && estado != 1) std::abort();
   // What ends a session: a fault, a read error, a write error, or a write
-  // error followed by the fault whose flush it was.
+  // error followed by the fault or read error whose flush it was.
   std::string_view finales[3];
   int k = 0;
   std::string_view resto(errores);
@@ -83,7 +83,9 @@ inline int sesion(const std::function<void()>& programa, const std::uint8_t* dat
   if (k == 1 && !es_fallo(finales[0]) && finales[0] != error_escritura &&
       finales[0] != error_lectura)
     std::abort();
-  if (k == 2 && (finales[0] != error_escritura || !es_fallo(finales[1]))) std::abort();
+  if (k == 2 && (finales[0] != error_escritura ||
+                 (!es_fallo(finales[1]) && finales[1] != error_lectura)))
+    std::abort();
   if (limite != std::string::npos && salida.size() > limite) std::abort();
   return 0;
 }

@@ -89,6 +89,21 @@ TEST(Lectura, AFailedReadEndsWithStatusOne) {
   }
 }
 
+// A failed read whose flush is refused reports both, the write error first.
+// (Output is written out before every read that waits, so only the echo's
+// end of line can still be pending when the read fails.)
+TEST(Lectura, RefusedFlushBeforeAFailedRead) {
+  Real a, b;
+  std::string salida, errores;
+  FuenteRota fuente("1 12");
+  dialogo::DestinoMemoria destino(salida, 12), error(errores);
+  EXPECT_EQ(dialogo::ejecuta([&] { pregunta_dos(a, b); }, fuente, destino, error,
+                             dialogo::Opciones{true}),
+            1);
+  EXPECT_EQ(salida, "A : 1\nB : 12");
+  EXPECT_EQ(errores, error_escritura + error_lectura);
+}
+
 // Streams that are not ready are waited for: the session is the same.
 TEST(Espera, BusyStreamsChangeNothing) {
   const std::string entrada = "3\n4.5\n";
