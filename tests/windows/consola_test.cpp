@@ -16,6 +16,10 @@
 
 using dialogo::Real;
 
+// The slot through which this program calls SetConsoleMode.
+using FijaModo = BOOL(WINAPI*)(HANDLE, DWORD);
+extern "C" FijaModo ranura_fija_modo __asm__("__imp_SetConsoleMode");
+
 namespace {
 
 HANDLE abre(const wchar_t* nombre) {
@@ -73,6 +77,36 @@ void teclea(const std::wstring& teclas) {
       WriteConsoleInputW(teclado(), eventos.data(), static_cast<DWORD>(eventos.size()), &n));
   ASSERT_EQ(n, eventos.size());
 }
+
+FijaModo fija_modo_real = nullptr;
+
+BOOL WINAPI fija_modo_sin_codigos(HANDLE h, DWORD m) {
+  if ((m & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return fija_modo_real(h, m);
+}
+
+// While it lives, the console refuses virtual-terminal processing.
+class ConsolaSinCodigos {
+ public:
+  ConsolaSinCodigos() {
+    fija_modo_real = ranura_fija_modo;
+    cambia(fija_modo_sin_codigos);
+  }
+  ~ConsolaSinCodigos() { cambia(fija_modo_real); }
+  ConsolaSinCodigos(const ConsolaSinCodigos&) = delete;
+  ConsolaSinCodigos& operator=(const ConsolaSinCodigos&) = delete;
+
+ private:
+  static void cambia(FijaModo f) {
+    DWORD antes = 0;
+    VirtualProtect(&ranura_fija_modo, sizeof ranura_fija_modo, PAGE_READWRITE, &antes);
+    ranura_fija_modo = f;
+    VirtualProtect(&ranura_fija_modo, sizeof ranura_fija_modo, antes, &antes);
+  }
+};
 
 // A code page that is not UTF-8, as a Western European console has.
 constexpr UINT pagina_de_prueba = 850;
@@ -198,6 +232,32 @@ TEST_F(Consola, ClearsTheScreenUnlessTermIsDumb) {
   const SHORT z = info().dwCursorPosition.Y;
   EXPECT_EQ(fila(z), L"X");
   EXPECT_EQ(fila(static_cast<SHORT>(z - 1)), L"tres");
+}
+
+// A console that refuses virtual-terminal processing, as those before
+// Windows 10 do, is cleared through the console itself: what was written
+// before `limpia` is on the screen first and then blanked, and what follows
+// starts at the top left. The session's calls to SetConsoleMode go through
+// this program's import slot, so swapping the slot makes the console refuse.
+TEST_F(Consola, ClearedThroughTheConsoleWhereCodesAreRefused) {
+  const auto escribe_y_limpia = [] {
+    dialogo::muestra("uno\ndos\ntres\n", 0);
+    dialogo::limpia();
+    dialogo::muestra("X", 0);
+  };
+  {
+    const ConsolaSinCodigos antigua;
+    EXPECT_EQ(dialogo::ejecuta_en_consola(escribe_y_limpia), 0);
+  }
+  const CONSOLE_SCREEN_BUFFER_INFO i = info();
+  EXPECT_EQ(i.dwCursorPosition.X, 1);
+  EXPECT_EQ(i.dwCursorPosition.Y, 0);
+  EXPECT_EQ(fila(0), L"X");
+  std::wstring resto;
+  for (SHORT k = 1; k < i.dwSize.Y; ++k)
+    resto += fila(k);
+  EXPECT_EQ(resto, L"");
+  EXPECT_EQ(modo(pantalla()) & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u);
 }
 
 // What is typed: numbers on a line, Ctrl-Z then Enter as the end of the
