@@ -6,6 +6,7 @@
 # PREFIJO.errores (empty when that file is absent) and its exit status with
 # ESTADO. Where the test build PROGRAMA_sin_memoria exists, the same
 # transcript runs against it too, as PROGRAMA_sin_memoria.<name>.
+include(${CMAKE_CURRENT_LIST_DIR}/casos.cmake)
 set(_transcripcion_script ${CMAKE_CURRENT_LIST_DIR}/compara_transcripcion.cmake)
 
 function(transcripcion programa prefijo estado)
@@ -32,19 +33,16 @@ endfunction()
 
 # transcripciones(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)
 #
-# transcripcion() for each pair; a relative PREFIJO is taken from the calling
-# directory.
+# transcripcion() for each row of a table of (PREFIJO, ESTADO); a relative
+# PREFIJO is taken from the calling directory.
 function(transcripciones programa)
-  set(pares ${ARGN})
-  list(LENGTH pares n)
-  math(EXPR ultimo "${n} - 1")
-  foreach(k RANGE 0 ${ultimo} 2)
-    list(GET pares ${k} prefijo)
-    math(EXPR kk "${k} + 1")
-    list(GET pares ${kk} estado)
-    if(NOT IS_ABSOLUTE ${prefijo})
-      set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
-    endif()
-    transcripcion(${programa} ${prefijo} ${estado})
-  endforeach()
+  casos(_transcripcion_de_tabla 2 ${ARGN})
+endfunction()
+
+# One row of transcripciones(); `programa` is that call's.
+function(_transcripcion_de_tabla prefijo estado)
+  if(NOT IS_ABSOLUTE ${prefijo})
+    set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
+  endif()
+  transcripcion(${programa} ${prefijo} ${estado})
 endfunction()

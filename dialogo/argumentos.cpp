@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "dialogo.h"
+#include "mensajes.h"
+#include "sesion.h"
 
 #ifndef SUBESTACIONES_VERSION
 #error "SUBESTACIONES_VERSION must name the package's version"
@@ -13,66 +15,20 @@ namespace dialogo {
 
 namespace {
 
-// The texts are split where the program's name goes in.
-namespace textos {
+namespace textos = mensajes::argumentos;
 
-inline constexpr std::string_view uso = "Uso: ";
-inline constexpr std::string_view uso_sufijo = " [OPCIÓN]...\n";
-
-inline constexpr std::string_view archivo =
-    "\n"
-    "Las respuestas pueden venir de un archivo, una por línea o varias en una\n"
-    "línea separadas por espacios:\n"
-    "  ";
-inline constexpr std::string_view archivo_sin_eco = " < respuestas.txt\n  ";
-inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > informe.txt\n";
-
-inline constexpr std::string_view opciones =
-    "\n"
-    "Opciones:\n"
-    "      --eco      con la entrada desde un archivo o una tubería, escribe cada\n"
-    "                 respuesta leída detrás de su pregunta, como se vería en una\n"
-    "                 terminal; así la salida guardada es un registro del cálculo\n"
-    "      --help     muestra esta ayuda y termina\n"
-    "      --version  muestra la versión y la licencia y termina\n"
-    "Cada opción puede abreviarse mientras no se confunda con otra (--vers).\n"
-    "\n"
-    "Estado de salida:\n"
-    "  0  el programa terminó: se eligió salir, o terminó la entrada\n"
-    "  1  una falla aritmética, o un error de lectura o de escritura\n"
-    "  2  un argumento no válido\n"
-    "\n"
-    "Manual completo: man ";
-inline constexpr std::string_view fin_de_linea = "\n";
-
-inline constexpr std::string_view version = " (subestaciones) " SUBESTACIONES_VERSION "\n";
-inline constexpr std::string_view licencia =
-    "Licencia MIT. Copyright (c) 2026 los autores de subestaciones.\n";
-
-inline constexpr std::string_view separador = ": ";
-inline constexpr std::string_view no_reconocida = "opción no reconocida «";
-inline constexpr std::string_view con_valor = "la opción «";
-inline constexpr std::string_view con_valor_sufijo = "» no admite un valor\n";
-inline constexpr std::string_view operando = "sobra el operando «";
-inline constexpr std::string_view operando_sufijo =
-    "»: las respuestas se leen de la entrada estándar\n";
-inline constexpr std::string_view cierre = "»\n";
-inline constexpr std::string_view pruebe = "Pruebe «";
-inline constexpr std::string_view pruebe_sufijo = " --help» para más información.\n";
-
-}  // namespace textos
-
-enum class Accion { eco, ayuda, version };
+// What naming an option does.
+enum class Efecto { eco, ayuda, version };
 
 struct Opcion {
   std::string_view nombre;
-  Accion accion;
+  Efecto efecto;
 };
 
 inline constexpr Opcion opciones[] = {
-    {"--eco", Accion::eco},
-    {"--help", Accion::ayuda},
-    {"--version", Accion::version},
+    {"--eco", Efecto::eco},
+    {"--help", Efecto::ayuda},
+    {"--version", Efecto::version},
 };
 
 constexpr bool iniciales_distintas() {
@@ -97,10 +53,12 @@ const Opcion* busca(std::string_view nombre) {
   return nullptr;
 }
 
-enum class Que { dialogo, ayuda, version, no_reconocida, con_valor, operando };
+// How the program answers its whole command line: with the dialogue, with
+// one of the two texts, or by refusing an argument.
+enum class Respuesta { dialogo, ayuda, version, no_reconocida, con_valor, operando };
 
 struct Orden {
-  Que que = Que::dialogo;
+  Respuesta respuesta = Respuesta::dialogo;
   // The argument an error names: as typed, or the full name of the option.
   std::string_view argumento;
   Opciones opciones;
@@ -123,21 +81,21 @@ Orden interpreta(int argc, const char* const* argv) {
     }
     const std::string_view nombre = a.substr(0, a.find('='));
     const Opcion* o = a[1] == '-' && nombre.size() > 2 ? busca(nombre) : nullptr;
-    if (o == nullptr) return {Que::no_reconocida, a, {}};
-    if (nombre.size() < a.size()) return {Que::con_valor, o->nombre, {}};
-    switch (o->accion) {
-      case Accion::ayuda:
-        return {Que::ayuda, {}, {}};
-      case Accion::version:
-        return {Que::version, {}, {}};
-      case Accion::eco:
+    if (o == nullptr) return {Respuesta::no_reconocida, a, {}};
+    if (nombre.size() < a.size()) return {Respuesta::con_valor, o->nombre, {}};
+    switch (o->efecto) {
+      case Efecto::ayuda:
+        return {Respuesta::ayuda, {}, {}};
+      case Efecto::version:
+        return {Respuesta::version, {}, {}};
+      case Efecto::eco:
         orden.opciones.eco = true;
         break;
     }
   }
   // Options come first even after an operand, as GNU tools read them, so
   // "barraje archivo --help" still helps.
-  if (operando != nullptr) return {Que::operando, operando, {}};
+  if (operando != nullptr) return {Respuesta::operando, operando, {}};
   return orden;
 }
 
@@ -149,7 +107,7 @@ void muestra_textos(std::initializer_list<std::string_view> textos) {
 // The one place where the options reach the error stream: the line naming
 // the argument, the pointer to --help, and the end of the session.
 [[noreturn]] void rechaza(std::string_view nombre, std::initializer_list<std::string_view> linea) {
-  detalle::Consola& c = detalle::consola();
+  detalle::Sesion& c = detalle::sesion();
   c.avisa(nombre);
   c.avisa(textos::separador);
   for (const std::string_view t : linea)
@@ -163,22 +121,22 @@ void muestra_textos(std::initializer_list<std::string_view> textos) {
 void responde(const Orden& orden, const Descripcion& d) {
   const std::string_view n = d.nombre;
   const std::string_view a = orden.argumento;
-  switch (orden.que) {
-    case Que::dialogo:
+  switch (orden.respuesta) {
+    case Respuesta::dialogo:
       break;
-    case Que::ayuda:
+    case Respuesta::ayuda:
       muestra_textos({textos::uso, n, textos::uso_sufijo, d.resumen, textos::archivo, n,
                       textos::archivo_sin_eco, n, textos::archivo_con_eco, textos::opciones, n,
                       textos::fin_de_linea});
       break;
-    case Que::version:
-      muestra_textos({n, textos::version, textos::licencia});
+    case Respuesta::version:
+      muestra_textos({n, textos::version, SUBESTACIONES_VERSION, textos::fin_de_linea, textos::licencia});
       break;
-    case Que::no_reconocida:
+    case Respuesta::no_reconocida:
       rechaza(n, {textos::no_reconocida, a, textos::cierre});
-    case Que::con_valor:
+    case Respuesta::con_valor:
       rechaza(n, {textos::con_valor, a, textos::con_valor_sufijo});
-    case Que::operando:
+    case Respuesta::operando:
       rechaza(n, {textos::operando, a, textos::operando_sufijo});
   }
 }
@@ -188,10 +146,10 @@ void responde(const Orden& orden, const Descripcion& d) {
 int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion& descripcion,
                            const std::function<void()>& programa) {
   const Orden orden = interpreta(argc, argv);
-  if (orden.que == Que::dialogo) return ejecuta_en_consola(programa, orden.opciones);
+  if (orden.respuesta == Respuesta::dialogo) return ejecuta_en_flujos_estandar(programa, orden.opciones);
   // Also a session of its own, so that the text reaches standard output
   // through the dialogue's writer and a refused write is reported as any other.
-  return ejecuta_en_consola([&] { responde(orden, descripcion); });
+  return ejecuta_en_flujos_estandar([&] { responde(orden, descripcion); });
 }
 
 }  // namespace dialogo

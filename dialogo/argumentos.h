@@ -29,8 +29,8 @@ struct Descripcion {
 // - an unknown option, a value given to an option ("--eco=x") or, once all
 //   options are read, an operand: one line naming it and a pointer to
 //   "--help" on the error stream, nothing on standard output, status 2.
-// With none of these, runs `programa` as a session on the console and
-// returns its status; with no arguments at all, exactly as if there were no
+// With none of these, runs `programa` as a session on the standard streams
+// and returns its status; with no arguments at all, exactly as if there were no
 // command line.
 [[nodiscard]] int ejecuta_con_argumentos(int argc, const char* const* argv,
                                          const Descripcion& descripcion,

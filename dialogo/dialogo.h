@@ -1,15 +1,16 @@
 // The console dialogue: the five operations through which every program
-// writes its texts, reads its numbers and writes its results. Only this module
-// touches the streams. Each operation acts on the session that `ejecuta`
-// (flujo.h) is running.
+// writes its texts, reads its numbers and writes its results, over the run
+// variables and formulas of the number layer (numeros/evaluacion.h). Only
+// this module touches the streams. Each operation acts on the session that
+// `ejecuta` (sesion.h) is running.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "consola.h"
-#include "evaluacion.h"
-#include "flujo.h"
+#include "numeros/en_linea.h"
+#include "numeros/evaluacion.h"
+#include "sesion.h"
 
 namespace dialogo {
 
@@ -37,7 +38,8 @@ void lee_real(Real& variable);
 void lee_entero(std::int16_t& variable);
 
 // Writes `texto` with the value of `formula` in place of its "%f": a variable
-// as stored, an expression rounded to binary64; six decimals. The value is
+// as stored, an expression rounded to binary64; six decimals, as
+// decimal::escribe_fijo writes them (numeros/decimal.h). The value is
 // read before any text is written, so a faulting value writes nothing.
 template <class F>
 void muestra_valor(std::string_view texto, int relleno, const F& formula);
@@ -45,22 +47,16 @@ void muestra_valor(std::string_view texto, int relleno, const F& formula);
 // Writes `texto` with the whole number `n` in place of its "%d".
 void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 
-// Writes `x` as "%f" does: sign only if negative, six decimals, exact ties to
-// even; a negative zero is written without sign. Returns the characters
-// written to `destino`, which must hold at least `max_fijo` characters.
-inline constexpr std::size_t max_fijo = 320;
-[[nodiscard]] std::size_t escribe_fijo(double x, char* destino);
-
 // Inline, so that a text's length and its pad are known where it is
 // written: a batch of answers spends most of its time here.
 DIALOGO_EN_LINEA inline void muestra(std::string_view texto, int relleno) {
-  detalle::Consola& c = detalle::consola();
+  detalle::Sesion& c = detalle::sesion();
   c.escribe(texto);
   c.escribe_espacios(relleno);
 }
 
 namespace detalle {
-// Writes `antes`, `x` as escribe_fijo writes it, `despues` and `relleno`
+// Writes `antes`, `x` as decimal::escribe_fijo writes it, `despues` and `relleno`
 // spaces.
 void muestra_con_valor(std::string_view antes, std::string_view despues, int relleno, double x);
 }  // namespace detalle

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flujo.h"
+#include "sesion.h"
 
 namespace dialogo {
 
@@ -71,7 +71,7 @@ class Salida final : public Destino {
 
 }  // namespace
 
-int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
   Entrada entrada;
   Salida salida(STDOUT_FILENO);
   Salida errores(STDERR_FILENO);

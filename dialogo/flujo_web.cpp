@@ -15,7 +15,7 @@
 
 #include <climits>
 
-#include "flujo.h"
+#include "sesion.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ class Salida final : public Destino {
 
 }  // namespace
 
-int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
   Entrada entrada;
   Salida salida(1);
   Salida errores(2);

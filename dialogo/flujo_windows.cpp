@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "flujo.h"
+#include "sesion.h"
 
 namespace dialogo {
 
@@ -347,7 +347,7 @@ class ConsolaPrestada {
 
 }  // namespace
 
-int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
   Entrada entrada;
   Salida salida(STD_OUTPUT_HANDLE, true);
   Salida errores(STD_ERROR_HANDLE, false);

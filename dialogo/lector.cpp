@@ -3,13 +3,15 @@
 // bounded memory.
 #include <cfloat>
 #include <charconv>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "consola.h"
-#include "decimal.h"
 #include "dialogo.h"
 #include "mensajes.h"
+#include "numeros/decimal.h"
+#include "sesion.h"
 
 // The exact fast path of the reader needs single-precision arithmetic to be
 // carried out in single precision.
@@ -19,7 +21,7 @@ namespace dialogo {
 
 namespace {
 
-using detalle::Consola;
+using detalle::Sesion;
 
 // Space, or one of \t \n \v \f \r, which are contiguous.
 bool es_blanco(int c) {
@@ -30,7 +32,7 @@ bool es_cifra(int c) {
 }
 
 // Skips white space; ends the session (status 0) when the input ends first.
-void salta_blancos(Consola& c) {
+void salta_blancos(Sesion& c) {
   for (;;) {
     const int ch = c.mira(0);
     if (ch < 0) c.fin_de_entrada();
@@ -41,7 +43,7 @@ void salta_blancos(Consola& c) {
 
 // A number must stand alone: what follows it is white space or the end of
 // the input, so that "3,7" or "5kg" is never taken for 3 or 5.
-bool termina_el_token(Consola& c) {
+bool termina_el_token(Sesion& c) {
   const int ch = c.mira(0);
   return ch < 0 || es_blanco(ch);
 }
@@ -49,7 +51,7 @@ bool termina_el_token(Consola& c) {
 // Takes the rest of a token that is not a valid entry, reports it, discards
 // the rest of its line through the LF and writes the prompt line again. A
 // lone CR is white space, not the end of the line.
-void rechaza(Consola& c) {
+void rechaza(Sesion& c) {
   for (int ch = c.mira(0); ch >= 0 && !es_blanco(ch); ch = c.mira(0))
     c.avanza();
   c.termina_token();
@@ -63,11 +65,9 @@ void rechaza(Consola& c) {
   c.repite_linea();
 }
 
-// The significant digits of a decimal number, kept as 0.d1d2...dn x 10^exp10.
-// Every halfway point between two binary32 values has fewer than 120
-// significant decimal digits, so past `max_cifras` it is enough to know
-// whether any further digit is nonzero: one sticky digit then rounds exactly
-// as the whole tail would.
+// The significant digits of a decimal number, kept as 0.d1d2...dn x 10^exp10:
+// the first decimal::max_cifras of them, and whether any further one is
+// nonzero, which one sticky digit then stands for (numeros/decimal.h).
 class Mantisa {
  public:
   void agrega(int cifra, bool entera) {
@@ -97,7 +97,7 @@ class Mantisa {
   }
 
  private:
-  static constexpr std::size_t max_cifras = 200;
+  static constexpr std::size_t max_cifras = decimal::max_cifras;
   // 19 digits always fit in 64 bits.
   static constexpr std::size_t max_cabeza = 19;
   std::uint64_t cabeza_ = 0;
@@ -140,7 +140,7 @@ class Mantisa {
 // Takes [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)? if the
 // input begins with it. An exponent marker not followed by digits is not part
 // of the number and stays unread (so the token is not a number).
-bool escanea_real(Consola& c, float& x) {
+bool escanea_real(Sesion& c, float& x) {
   bool negativo = false;
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
@@ -178,7 +178,7 @@ bool escanea_real(Consola& c, float& x) {
 }
 
 // Takes [+-]? digits if the input begins with it and the value fits.
-bool escanea_entero(Consola& c, std::int16_t& n) {
+bool escanea_entero(Sesion& c, std::int16_t& n) {
   bool negativo = false;
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
@@ -199,7 +199,7 @@ bool escanea_entero(Consola& c, std::int16_t& n) {
 }  // namespace
 
 void lee_real(Real& variable) {
-  Consola& c = detalle::consola();
+  Sesion& c = detalle::sesion();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();
@@ -215,7 +215,7 @@ void lee_real(Real& variable) {
 }
 
 void lee_entero(std::int16_t& variable) {
-  Consola& c = detalle::consola();
+  Sesion& c = detalle::sesion();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();

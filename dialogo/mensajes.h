@@ -36,4 +36,55 @@ inline constexpr std::string_view error_dominio = "DOMAIN";
 // Clears a terminal and homes the cursor.
 inline constexpr std::string_view borra_pantalla = "\x1b[H\x1b[2J";
 
+// The command line's texts (argumentos.cpp), split where the program's
+// name or an argument goes in.
+namespace argumentos {
+
+inline constexpr std::string_view uso = "Uso: ";
+inline constexpr std::string_view uso_sufijo = " [OPCIÓN]...\n";
+
+inline constexpr std::string_view archivo =
+    "\n"
+    "Las respuestas pueden venir de un archivo, una por línea o varias en una\n"
+    "línea separadas por espacios:\n"
+    "  ";
+inline constexpr std::string_view archivo_sin_eco = " < respuestas.txt\n  ";
+inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > informe.txt\n";
+
+inline constexpr std::string_view opciones =
+    "\n"
+    "Opciones:\n"
+    "      --eco      con la entrada desde un archivo o una tubería, escribe cada\n"
+    "                 respuesta leída detrás de su pregunta, como se vería en una\n"
+    "                 terminal; así la salida guardada es un registro del cálculo\n"
+    "      --help     muestra esta ayuda y termina\n"
+    "      --version  muestra la versión y la licencia y termina\n"
+    "Cada opción puede abreviarse mientras no se confunda con otra (--vers).\n"
+    "\n"
+    "Estado de salida:\n"
+    "  0  el programa terminó: se eligió salir, o terminó la entrada\n"
+    "  1  una falla aritmética, o un error de lectura o de escritura\n"
+    "  2  un argumento no válido\n"
+    "\n"
+    "Manual completo: man ";
+inline constexpr std::string_view fin_de_linea = "\n";
+
+// Around the version the build gives.
+inline constexpr std::string_view version = " (subestaciones) ";
+inline constexpr std::string_view licencia =
+    "Licencia MIT. Copyright (c) 2026 los autores de subestaciones.\n";
+
+inline constexpr std::string_view separador = ": ";
+inline constexpr std::string_view no_reconocida = "opción no reconocida «";
+inline constexpr std::string_view con_valor = "la opción «";
+inline constexpr std::string_view con_valor_sufijo = "» no admite un valor\n";
+inline constexpr std::string_view operando = "sobra el operando «";
+inline constexpr std::string_view operando_sufijo =
+    "»: las respuestas se leen de la entrada estándar\n";
+inline constexpr std::string_view cierre = "»\n";
+inline constexpr std::string_view pruebe = "Pruebe «";
+inline constexpr std::string_view pruebe_sufijo = " --help» para más información.\n";
+
+}  // namespace argumentos
+
 }  // namespace dialogo::mensajes

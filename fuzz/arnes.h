@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "dialogo.h"
+#include "flujo_memoria.h"
 
 namespace arnes {
 

@@ -14,10 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/extendido/generadores.h"
-#include "../tests/extendido/motor_nativo.h"
-#include "../tests/extendido/motor_propio.h"
+#include "../tests/numeros/generadores.h"
+#include "../tests/numeros/motor_nativo.h"
+#include "../tests/numeros/motor_propio.h"
 #include "dialogo.h"
+#include "flujo_memoria.h"
 
 #if PRUEBA_HAY_X87
 

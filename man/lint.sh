@@ -2,10 +2,13 @@
 # Checks the manual pages: groff must format each one without a single
 # warning, and mandoc, where it is installed, must find nothing to report.
 # Exit status: 0 clean, 1 something was reported, 77 groff is missing.
+#
+#   lint.sh PROGRAM...
 set -euo pipefail
 
 dir="$(cd "$(dirname "$0")" && pwd)"
-pages=(barraje.1 aterrizaje.1 aislamiento.1)
+pages=()
+for programa in "$@"; do pages+=("$programa.1"); done
 
 if ! command -v groff >/dev/null 2>&1; then
   echo "skipped: groff not found"

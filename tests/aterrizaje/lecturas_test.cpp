@@ -4,7 +4,7 @@
 #include <string>
 
 #include "aterrizaje.h"
-#include "sesion.h"
+#include "en_memoria.h"
 
 namespace {
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Static analysis of the project's own sources (not the tests' libraries).
 #
-#   analiza.sh cppcheck|clang-tidy SOURCE_DIR BUILD_DIR
+#   analiza.sh cppcheck|clang-tidy SOURCE_DIR BUILD_DIR PROGRAM...
 #
 # clang-tidy takes its checks from SOURCE_DIR/.clang-tidy and the compile
 # flags from BUILD_DIR/compile_commands.json. Exits 77 (skipped) when the
 # tool is not installed, 1 on any finding.
 set -uo pipefail
 herramienta=$1 fuente=$2 construccion=$3
+shift 3
+programas=("$@")
 
 if ! command -v "$herramienta" >/dev/null 2>&1; then
   echo "skipped: $herramienta not found (apt-get install $herramienta)"
@@ -15,7 +17,10 @@ if ! command -v "$herramienta" >/dev/null 2>&1; then
 fi
 
 cd "$fuente" || exit 1
-mapfile -t archivos < <(ls dialogo/*.cpp barraje/*.cpp aterrizaje/*.cpp aislamiento/*.cpp fuzz/*.cpp 2>/dev/null)
+carpetas=(dialogo dialogo/numeros "${programas[@]}" fuzz)
+mapfile -t archivos < <(for c in "${carpetas[@]}"; do ls "$c"/*.cpp; done 2>/dev/null)
+inclusiones=()
+for c in dialogo "${programas[@]}"; do inclusiones+=(-I "$c"); done
 echo "${#archivos[@]} files"
 
 case $herramienta in
@@ -25,7 +30,7 @@ case $herramienta in
     mapfile -t archivos < <(printf '%s\n' "${archivos[@]}" | grep -vxF dialogo/flujo_web.cpp)
     cppcheck --quiet --std=c++17 --language=c++ --enable=warning,style,performance,portability \
       --error-exitcode=1 --inline-suppr \
-      -I dialogo -I barraje -I aterrizaje -I aislamiento "${archivos[@]}"
+      "${inclusiones[@]}" "${archivos[@]}"
     ;;
   clang-tidy)
     # The console streams of another platform need that system's headers;

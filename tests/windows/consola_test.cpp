@@ -160,7 +160,7 @@ TEST_F(Consola, HandedBackHoweverTheSessionEnds) {
     UINT pagina_durante = 0;
     DWORD pantalla_durante = 0;
     Real x, y;
-    const int estado = dialogo::ejecuta_en_consola([&] {
+    const int estado = dialogo::ejecuta_en_flujos_estandar([&] {
       pagina_durante = GetConsoleOutputCP();
       pantalla_durante = modo(pantalla());
       if (*caso.teclas == L'\0') return;
@@ -191,7 +191,7 @@ TEST_F(Consola, AccentsShowAsWritten) {
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.texto.substr(caso.texto.find_first_not_of('\r')));
-    const int estado = dialogo::ejecuta_en_consola([&] { dialogo::muestra(caso.texto, 0); });
+    const int estado = dialogo::ejecuta_en_flujos_estandar([&] { dialogo::muestra(caso.texto, 0); });
     EXPECT_EQ(estado, 0);
     EXPECT_EQ(fila(static_cast<SHORT>(info().dwCursorPosition.Y - 1)), caso.fila);
   }
@@ -208,7 +208,7 @@ TEST_F(Consola, ClearsTheScreenUnlessTermIsDumb) {
     dialogo::limpia();
     dialogo::muestra("X", 0);
   };
-  EXPECT_EQ(dialogo::ejecuta_en_consola(escribe_y_limpia), 0);
+  EXPECT_EQ(dialogo::ejecuta_en_flujos_estandar(escribe_y_limpia), 0);
   const CONSOLE_SCREEN_BUFFER_INFO i = info();
   const SHORT y = i.dwCursorPosition.Y;
   if (fila(y) == L"\x1b[H\x1b[2JX") {
@@ -227,7 +227,7 @@ TEST_F(Consola, ClearsTheScreenUnlessTermIsDumb) {
   const char* const term = std::getenv("TERM");
   const std::string previo = term != nullptr ? term : "";
   ASSERT_EQ(_putenv_s("TERM", "dumb"), 0);
-  EXPECT_EQ(dialogo::ejecuta_en_consola(escribe_y_limpia), 0);
+  EXPECT_EQ(dialogo::ejecuta_en_flujos_estandar(escribe_y_limpia), 0);
   ASSERT_EQ(_putenv_s("TERM", previo.c_str()), 0);
   const SHORT z = info().dwCursorPosition.Y;
   EXPECT_EQ(fila(z), L"X");
@@ -247,7 +247,7 @@ TEST_F(Consola, ClearedThroughTheConsoleWhereCodesAreRefused) {
   };
   {
     const ConsolaSinCodigos antigua;
-    EXPECT_EQ(dialogo::ejecuta_en_consola(escribe_y_limpia), 0);
+    EXPECT_EQ(dialogo::ejecuta_en_flujos_estandar(escribe_y_limpia), 0);
   }
   const CONSOLE_SCREEN_BUFFER_INFO i = info();
   EXPECT_EQ(i.dwCursorPosition.X, 1);
@@ -288,7 +288,7 @@ TEST_F(Consola, TypedInput) {
     teclea(caso.teclas);
     int leidas = 0;
     float suma = 0.0f;
-    const int estado = dialogo::ejecuta_en_consola([&] {
+    const int estado = dialogo::ejecuta_en_flujos_estandar([&] {
       Real x;
       for (int k = 0; k < caso.lecturas; ++k) {
         dialogo::lee_real(x);
@@ -309,7 +309,7 @@ TEST_F(Consola, InputModeIsHandedBack) {
   teclea(L"5\r");
   DWORD durante = 0;
   Real x;
-  const int estado = dialogo::ejecuta_en_consola([&] {
+  const int estado = dialogo::ejecuta_en_flujos_estandar([&] {
     durante = modo(teclado());
     dialogo::lee_real(x);
   });
@@ -360,7 +360,7 @@ TEST_F(Consola, CtrlCEndsTheProgramAndHandsTheConsoleBack) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], sesion_sin_fin) == 0) {
-    return dialogo::ejecuta_en_consola([] {
+    return dialogo::ejecuta_en_flujos_estandar([] {
       Real x;
       for (;;) {
         dialogo::muestra("\nDato :", 1);

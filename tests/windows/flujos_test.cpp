@@ -95,7 +95,7 @@ int corre_con(HANDLE entrada, HANDLE salida, HANDLE errores,
   SetStdHandle(STD_INPUT_HANDLE, entrada);
   SetStdHandle(STD_OUTPUT_HANDLE, salida);
   SetStdHandle(STD_ERROR_HANDLE, errores);
-  const int estado = dialogo::ejecuta_en_consola(programa);
+  const int estado = dialogo::ejecuta_en_flujos_estandar(programa);
   SetStdHandle(STD_INPUT_HANDLE, previos[0]);
   SetStdHandle(STD_OUTPUT_HANDLE, previos[1]);
   SetStdHandle(STD_ERROR_HANDLE, previos[2]);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dialogo.h"
+#include "flujo_memoria.h"
 
 struct Resultado {
   int estado;

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "evaluacion.h"
-#include "sesion.h"
+#include "numeros/evaluacion.h"
+#include "en_memoria.h"
 
 using dialogo::Extendido;
 

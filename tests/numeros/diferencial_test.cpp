@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "evaluacion.h"
+#include "numeros/evaluacion.h"
 #include "generadores.h"
 #include "motor_nativo.h"
 #include "motor_propio.h"

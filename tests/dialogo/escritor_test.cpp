@@ -10,78 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "sesion.h"
+#include "en_memoria.h"
 
 namespace {
 
-std::string fijo(double x) {
-  char cifras[dialogo::max_fijo];
-  return std::string(cifras, dialogo::escribe_fijo(x, cifras));
-}
-
-TEST(Fijo, SixDecimalsRoundedToNearest) {
-  const struct {
-    double x;
-    const char* texto;
-  } casos[] = {
-      {2.0, "2.000000"},
-      {-0.25, "-0.250000"},
-      {1234.5, "1234.500000"},
-      {0.5, "0.500000"},
-      {0.0000004, "0.000000"},
-      {0.0000006, "0.000001"},
-      {0.9999996, "1.000000"},
-      {-2.5e-7, "-0.000000"},  // a negative value keeps its sign
-      {-0.0000001, "-0.000000"},
-      {0.0, "0.000000"},
-      {-0.0, "0.000000"},               // a negative zero does not
-      {65536.0078125, "65536.007812"},  // exact tie: to even, down
-      {65536.0234375, "65536.023438"},  // exact tie: to even, up
-      {1e20, "100000000000000000000.000000"},
-      {static_cast<double>(FLT_MAX), "340282346638528859811704183484516925440.000000"},
-  };
-  for (const auto& caso : casos) {
-    EXPECT_EQ(fijo(caso.x), caso.texto) << caso.x;
-  }
-}
-
-// Values below 2^40 take a faster road than larger ones; both must write
-// what "%f" writes. Exact ties (odd multiples of 1/128 are ties at the sixth
-// decimal), random bit patterns up to just past 2^40, and the border itself.
-TEST(Fijo, AgreesWithPrintfOnBothSidesOfTheFastRange) {
-  std::vector<double> valores;
-  for (int k = -5000; k <= 5000; ++k)
-    valores.push_back(k / 128.0);
-  for (int k = 0; k < 1000; ++k)
-    valores.push_back(std::ldexp(2 * k + 1, 33) / 128.0);
-  std::mt19937_64 azar(20261222);
-  for (int k = 0; k < 100000; ++k) {
-    // Any sign and mantissa, exponents from subnormal up to 2^42.
-    const std::uint64_t campo = azar() % (1023 + 43);
-    const std::uint64_t b = (azar() & 0x800fffffffffffffu) | (campo << 52);
-    double x;
-    std::memcpy(&x, &b, sizeof x);
-    valores.push_back(x);
-  }
-  for (double borde : {0x1p40, 0x1p40 - 0x1p-12, 0x1p40 + 0x1p-12, 0x1p-20, 5e-7, 4.999999e-7}) {
-    valores.push_back(borde);
-    valores.push_back(-borde);
-  }
-  for (const double x : valores) {
-    char esperado[400];
-    std::snprintf(esperado, sizeof esperado, "%f", x == 0 ? 0.0 : x);
-    ASSERT_EQ(fijo(x), esperado) << std::hexfloat << x;
-  }
-}
-
-TEST(Fijo, LargestBinary64Fits) {
-  const std::string t = fijo(-DBL_MAX);
-  EXPECT_EQ(t.size(), 1 + 309 + 7u);
-  EXPECT_EQ(t.substr(0, 5), "-1797");
-}
-
-// The value takes the place of the placeholder; every other character,
-// percent signs included, is written as it stands, then the pad.
 TEST(MuestraValor, ReplacesOnlyThePlaceholder) {
   dialogo::Real x;
   const Resultado r = corre("", [&] {

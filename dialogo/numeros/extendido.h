@@ -26,43 +26,25 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
-// The 64x64->128 product and the 128/64 quotient use the compiler's 128-bit
-// integers where it has them, 64-bit halves otherwise; defining
-// DIALOGO_EXTENDIDO_PORTATIL forces the halves, so that a test can check that
-// both give the same bits.
-#if defined(__SIZEOF_INT128__) && !defined(DIALOGO_EXTENDIDO_PORTATIL)
-#define DIALOGO_EXTENDIDO_INT128 1
-#define DIALOGO_EXTENDIDO_VARIANTE con_int128
-#else
-#define DIALOGO_EXTENDIDO_INT128 0
-#define DIALOGO_EXTENDIDO_VARIANTE portatil
-#endif
+#include "campos.h"
+#include "en_linea.h"
+#include "fallo.h"
 
-// The usual operands' paths are inlined at every formula, each with its own
-// branch history; the rest is kept apart, out of the formulas' code.
-#if defined(__GNUC__)
-#define DIALOGO_RARO(x) __builtin_expect(!!(x), 0)
-#define DIALOGO_APARTE __attribute__((noinline))
-#ifndef DIALOGO_EN_LINEA
-#define DIALOGO_EN_LINEA __attribute__((always_inline))
-#endif
+// The 64x64->128 product and the 128/64 quotient below are the number
+// layer's one fast path: the compiler's 128-bit integers where it has them,
+// 64-bit halves otherwise. Defining DIALOGO_NUMEROS_PORTATIL forces the
+// halves, so that a test, or a whole build, can check that both give the
+// same bits.
+#if defined(__SIZEOF_INT128__) && !defined(DIALOGO_NUMEROS_PORTATIL)
+#define DIALOGO_NUMEROS_INT128 1
+#define DIALOGO_NUMEROS_VARIANTE con_int128
 #else
-#define DIALOGO_RARO(x) (x)
-#define DIALOGO_APARTE
-#ifndef DIALOGO_EN_LINEA
-#define DIALOGO_EN_LINEA
-#endif
+#define DIALOGO_NUMEROS_INT128 0
+#define DIALOGO_NUMEROS_VARIANTE portatil
 #endif
 
 namespace dialogo {
-
-enum class Fallo { dominio, denormal, division_cero, desbordamiento };
-
-// Flushes standard output, writes "Floating point error: <name>." to the error
-// stream and ends the session with status 1. Does not return.
-[[noreturn]] void falla(Fallo fallo);
 
 namespace detalle {
 // A result with unbiased exponent `exponente` outside the normal extended
@@ -77,7 +59,7 @@ namespace detalle {
 
 // The two variants differ in the bodies of inline functions; distinct names
 // keep a test that forces the portable one from mixing it with the library's.
-inline namespace DIALOGO_EXTENDIDO_VARIANTE {
+inline namespace DIALOGO_NUMEROS_VARIANTE {
 
 namespace ext {
 
@@ -95,7 +77,7 @@ inline int ceros_a_la_izquierda(std::uint64_t x) {
 
 // a * b = alto * 2^64 + bajo.
 inline void multiplica(std::uint64_t a, std::uint64_t b, std::uint64_t& alto, std::uint64_t& bajo) {
-#if DIALOGO_EXTENDIDO_INT128
+#if DIALOGO_NUMEROS_INT128
   const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
   alto = static_cast<std::uint64_t>(p >> 64);
   bajo = static_cast<std::uint64_t>(p);
@@ -114,13 +96,13 @@ inline void multiplica(std::uint64_t a, std::uint64_t b, std::uint64_t& alto, st
 // the remainder goes to `resto`.
 inline std::uint64_t divide(std::uint64_t alto, std::uint64_t bajo, std::uint64_t d,
                             std::uint64_t& resto) {
-#if DIALOGO_EXTENDIDO_INT128 && defined(__x86_64__) && defined(__GNUC__)
+#if DIALOGO_NUMEROS_INT128 && defined(__x86_64__) && defined(__GNUC__)
   // The unit's own 128-by-64 division, where the library's general 128-bit
   // one would check for the cases that cannot arise here first.
   std::uint64_t q;
   __asm__("divq %[d]" : "=a"(q), "=d"(resto) : [d] "r"(d), "a"(bajo), "d"(alto) : "cc");
   return q;
-#elif DIALOGO_EXTENDIDO_INT128
+#elif DIALOGO_NUMEROS_INT128
   const unsigned __int128 n = (static_cast<unsigned __int128>(alto) << 64) | bajo;
   const auto q = static_cast<std::uint64_t>(n / d);
   resto = bajo - q * d;  // below d, so the low word alone is exact
@@ -269,15 +251,15 @@ class Extendido {
 // --- Conversions in -------------------------------------------------------
 
 DIALOGO_EN_LINEA inline Extendido::Extendido(float x) {
-  std::uint32_t b;
-  std::memcpy(&b, &x, sizeof b);
-  n_ = b >> 31;
-  const auto campo = static_cast<std::int32_t>((b >> 23) & 0xff);
-  const std::uint64_t fraccion = b & 0x7fffffu;
-  if (campo != 0 && campo != 0xff) {
-    m_ = (fraccion | 0x800000u) << 40;
-    e_ = campo - 127;
-  } else if (campo == 0xff) {
+  using C = campos::Campos<float>;
+  const C c = campos::separa(x);
+  n_ = c.signo;
+  const std::int32_t campo = c.campo;
+  const std::uint64_t fraccion = c.fraccion;
+  if (campo != 0 && campo != C::campo_maximo) {
+    m_ = (fraccion | std::uint64_t{1} << C::bits_fraccion) << (63 - C::bits_fraccion);
+    e_ = campo - C::sesgo;
+  } else if (campo == C::campo_maximo) {
     detalle::no_finito(fraccion != 0);
   } else if (fraccion != 0) {
     const int z = ext::ceros_a_la_izquierda(fraccion);
@@ -287,15 +269,15 @@ DIALOGO_EN_LINEA inline Extendido::Extendido(float x) {
 }
 
 DIALOGO_EN_LINEA inline Extendido::Extendido(double x) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  n_ = static_cast<std::uint32_t>(b >> 63);
-  const auto campo = static_cast<std::int32_t>((b >> 52) & 0x7ff);
-  const std::uint64_t fraccion = b & ((std::uint64_t{1} << 52) - 1);
-  if (campo != 0 && campo != 0x7ff) {
-    m_ = (fraccion | (std::uint64_t{1} << 52)) << 11;
-    e_ = campo - 1023;
-  } else if (campo == 0x7ff) {
+  using C = campos::Campos<double>;
+  const C c = campos::separa(x);
+  n_ = c.signo;
+  const std::int32_t campo = c.campo;
+  const std::uint64_t fraccion = c.fraccion;
+  if (campo != 0 && campo != C::campo_maximo) {
+    m_ = (fraccion | std::uint64_t{1} << C::bits_fraccion) << (63 - C::bits_fraccion);
+    e_ = campo - C::sesgo;
+  } else if (campo == C::campo_maximo) {
     detalle::no_finito(fraccion != 0);
   } else if (fraccion != 0) {
     const int z = ext::ceros_a_la_izquierda(fraccion);
@@ -377,17 +359,11 @@ DIALOGO_EN_LINEA inline std::uint64_t Extendido::a_ieee() const {
 }
 
 inline float Extendido::a_binario32() const {
-  const std::uint32_t b = bits_binario32();
-  float x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
+  return campos::de_bits<float>(bits_binario32());
 }
 
 inline double Extendido::a_binario64() const {
-  const std::uint64_t b = bits_binario64();
-  double x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
+  return campos::de_bits<double>(bits_binario64());
 }
 
 DIALOGO_APARTE inline Extendido Extendido::redondeado_a_binario64_general() const {
@@ -621,5 +597,5 @@ inline int Extendido::compara(Extendido x, Extendido y) {
   return x.n_ != 0 ? -c : c;
 }
 
-}  // namespace DIALOGO_EXTENDIDO_VARIANTE
+}  // namespace DIALOGO_NUMEROS_VARIANTE
 }  // namespace dialogo

@@ -1,30 +1,55 @@
-// The session's buffered streams, shared by the dialogue operations. Internal
-// to the dialogue module.
+// A session: how it is run over its streams and how it ends, and the
+// buffers through which the dialogue operations read and write.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <string_view>
 
 #include "flujo.h"
+#include "numeros/en_linea.h"
 
-// Where a text's length and pad must be known at the call: the compiler's
-// own estimate gives up on them in a long calculation's body.
-#ifndef DIALOGO_EN_LINEA
-#if defined(__GNUC__)
-#define DIALOGO_EN_LINEA __attribute__((always_inline))
-#else
-#define DIALOGO_EN_LINEA
-#endif
-#endif
+namespace dialogo {
 
-namespace dialogo::detalle {
+// Thrown to end a session: end of input (status 0), an arithmetic fault, a
+// failed read or a failed write (status 1), a refused command line (status
+// 2). Only `ejecuta` catches it.
+struct Fin {
+  int estado;
+};
 
-class Consola {
+// How a session talks to the user, beyond the defaults.
+struct Opciones {
+  // When the input is not a terminal, write each token a read meets to
+  // standard output right after reading it, followed by a line break, as a
+  // terminal shows what is typed.
+  bool eco = false;
+};
+
+// Runs `programa` as one whole session over the given streams: everything it
+// writes reaches `salida` before this returns, also when the session ends by
+// end of input, a fault or a failed read or write. Returns the exit status:
+// 0 when the program returns or the input ends, 1 on a fault or a failed
+// read or write. Allocates nothing while the session runs. Sessions do not
+// nest.
+[[nodiscard]] int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
+                          Destino& errores, Opciones opciones = {});
+
+// `ejecuta` over standard input, standard output and the error stream, be
+// they a terminal, a file or a pipe. Defined by each platform's stream file.
+[[nodiscard]] int ejecuta_en_flujos_estandar(const std::function<void()>& programa,
+                                             Opciones opciones = {});
+
+namespace detalle {
+
+// The buffered streams of the session that `ejecuta` is running, shared by
+// the dialogue operations. Internal to the dialogue module.
+class Sesion {
  public:
-  Consola(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones);
-  Consola(const Consola&) = delete;
-  Consola& operator=(const Consola&) = delete;
+  Sesion(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones);
+  Sesion(const Sesion&) = delete;
+  Sesion& operator=(const Sesion&) = delete;
 
   // Appends to standard output's buffer; writes it out when full.
   DIALOGO_EN_LINEA void escribe(std::string_view texto) {
@@ -172,10 +197,12 @@ class Consola {
   int fin_pendiente_ = -1;
 };
 
-// The console of the session `ejecuta` is running.
-extern Consola* actual;
-[[nodiscard]] inline Consola& consola() {
-  return *actual;
+// The session `ejecuta` is running.
+extern Sesion* sesion_actual;
+[[nodiscard]] inline Sesion& sesion() {
+  return *sesion_actual;
 }
 
-}  // namespace dialogo::detalle
+}  // namespace detalle
+
+}  // namespace dialogo

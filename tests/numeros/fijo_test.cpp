@@ -1,5 +1,6 @@
-// Any binary64 in fixed notation with six decimals, against results written
-// out here and against the platform's "%.6f" and to_chars.
+// Any binary64 in fixed notation with six decimals, by both of the writer's
+// roads, against results written out here and against the platform's
+// "%.6f" and to_chars.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "decimal.h"
-#include "dialogo.h"
+#include "numeros/decimal.h"
 
 namespace {
 
-std::string fijo(double x) {
-  char cifras[320];
-  return std::string(cifras, dialogo::decimal::escribe_fijo(x, cifras));
+// By the exact road alone.
+std::string exacto(double x) {
+  char cifras[dialogo::decimal::max_fijo];
+  return std::string(cifras, dialogo::decimal::escribe_fijo_exacto(x, cifras));
 }
 
 // The platform's two writers, which agree with each other, for a value that is
@@ -28,7 +29,7 @@ std::string fijo(double x) {
 void compara_con_la_biblioteca(double x) {
   char esperado[400];
   std::snprintf(esperado, sizeof esperado, "%.6f", x);
-  const std::string t = fijo(x);
+  const std::string t = exacto(x);
   ASSERT_EQ(t, esperado) << std::hexfloat << x;
   // Not every standard library writes floating point with to_chars.
 #if defined(__cpp_lib_to_chars)
@@ -79,7 +80,7 @@ TEST(FijoExacto, PinnedResults) {
       {-std::numeric_limits<double>::quiet_NaN(), "-nan"},
   };
   for (const auto& caso : casos) {
-    EXPECT_EQ(fijo(caso.x), caso.texto) << std::hexfloat << caso.x;
+    EXPECT_EQ(exacto(caso.x), caso.texto) << std::hexfloat << caso.x;
   }
 }
 
@@ -128,8 +129,8 @@ TEST(FijoExacto, LargestDoublesAndPowersOfTwo) {
   }
 }
 
-// The dialogue's writer keeps a faster road below 2^40 and hands larger values
-// over; on both sides of the border the two must write the same.
+// The writer keeps a faster road below 2^40 and hands larger values over to
+// the exact one; on both sides of the border the two must write the same.
 TEST(FijoExacto, BorderWithTheDialoguesFastRange) {
   std::vector<double> valores;
   double x = 0x1p40;
@@ -139,12 +140,82 @@ TEST(FijoExacto, BorderWithTheDialoguesFastRange) {
     valores.push_back(x);
   for (const double y : valores) {
     for (const double v : {y, -y}) {
-      char cifras[dialogo::max_fijo];
-      const std::string escrito(cifras, dialogo::escribe_fijo(v, cifras));
-      ASSERT_EQ(escrito, fijo(v)) << std::hexfloat << v;
+      char cifras[dialogo::decimal::max_fijo];
+      const std::string escrito(cifras, dialogo::decimal::escribe_fijo(v, cifras));
+      ASSERT_EQ(escrito, exacto(v)) << std::hexfloat << v;
       compara_con_la_biblioteca(v);
     }
   }
 }
+
+// The writer every result goes through, both roads.
+std::string fijo(double x) {
+  char cifras[dialogo::decimal::max_fijo];
+  return std::string(cifras, dialogo::decimal::escribe_fijo(x, cifras));
+}
+
+TEST(Fijo, SixDecimalsRoundedToNearest) {
+  const struct {
+    double x;
+    const char* texto;
+  } casos[] = {
+      {2.0, "2.000000"},
+      {-0.25, "-0.250000"},
+      {1234.5, "1234.500000"},
+      {0.5, "0.500000"},
+      {0.0000004, "0.000000"},
+      {0.0000006, "0.000001"},
+      {0.9999996, "1.000000"},
+      {-2.5e-7, "-0.000000"},  // a negative value keeps its sign
+      {-0.0000001, "-0.000000"},
+      {0.0, "0.000000"},
+      {-0.0, "0.000000"},               // a negative zero does not
+      {65536.0078125, "65536.007812"},  // exact tie: to even, down
+      {65536.0234375, "65536.023438"},  // exact tie: to even, up
+      {1e20, "100000000000000000000.000000"},
+      {static_cast<double>(FLT_MAX), "340282346638528859811704183484516925440.000000"},
+  };
+  for (const auto& caso : casos) {
+    EXPECT_EQ(fijo(caso.x), caso.texto) << caso.x;
+  }
+}
+
+// Values below 2^40 take a faster road than larger ones; both must write
+// what "%f" writes. Exact ties (odd multiples of 1/128 are ties at the sixth
+// decimal), random bit patterns up to just past 2^40, and the border itself.
+TEST(Fijo, AgreesWithPrintfOnBothSidesOfTheFastRange) {
+  std::vector<double> valores;
+  for (int k = -5000; k <= 5000; ++k)
+    valores.push_back(k / 128.0);
+  for (int k = 0; k < 1000; ++k)
+    valores.push_back(std::ldexp(2 * k + 1, 33) / 128.0);
+  std::mt19937_64 azar(20261222);
+  for (int k = 0; k < 100000; ++k) {
+    // Any sign and mantissa, exponents from subnormal up to 2^42.
+    const std::uint64_t campo = azar() % (1023 + 43);
+    const std::uint64_t b = (azar() & 0x800fffffffffffffu) | (campo << 52);
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    valores.push_back(x);
+  }
+  for (double borde : {0x1p40, 0x1p40 - 0x1p-12, 0x1p40 + 0x1p-12, 0x1p-20, 5e-7, 4.999999e-7}) {
+    valores.push_back(borde);
+    valores.push_back(-borde);
+  }
+  for (const double x : valores) {
+    char esperado[400];
+    std::snprintf(esperado, sizeof esperado, "%f", x == 0 ? 0.0 : x);
+    ASSERT_EQ(fijo(x), esperado) << std::hexfloat << x;
+  }
+}
+
+TEST(Fijo, LargestBinary64Fits) {
+  const std::string t = fijo(-DBL_MAX);
+  EXPECT_EQ(t.size(), 1 + 309 + 7u);
+  EXPECT_EQ(t.substr(0, 5), "-1797");
+}
+
+// The value takes the place of the placeholder; every other character,
+// percent signs included, is written as it stands, then the pad.
 
 }  // namespace

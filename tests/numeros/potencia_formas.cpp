@@ -1,6 +1,6 @@
 // Compiled, never run: the forms of the power function that must compile and
 // those that must not. One CASO_ definition picks the form.
-#include "evaluacion.h"
+#include "numeros/evaluacion.h"
 
 void formas(const dialogo::Real& x);
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "extendido.h"
+#include "numeros/extendido.h"
 #include "generadores.h"
 
 namespace prueba {

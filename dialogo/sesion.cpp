@@ -1,48 +1,19 @@
-#include "consola.h"
+#include "sesion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
-#include "dialogo.h"
 #include "mensajes.h"
 
 namespace dialogo {
 
-Intento FuenteMemoria::lee(char* destino, std::size_t n) {
-  if (ocupada_ && !datos_.empty()) {
-    lista_ = !lista_;
-    if (!lista_) return {Intento::ocupado, 0};
-  }
-  if (datos_.empty()) return {Intento::fin, 0};
-  const std::size_t k = std::min({n, trozo_, datos_.size()});
-  std::memcpy(destino, datos_.data(), k);
-  datos_.remove_prefix(k);
-  return {Intento::hecho, k};
-}
-
-Intento DestinoMemoria::escribe(const char* datos, std::size_t n) {
-  if (trozo_ > 0) {
-    lista_ = !lista_;
-    if (!lista_) return {Intento::ocupado, 0};
-    n = std::min(n, trozo_);
-  }
-  if (limite_ != std::string::npos && texto_.size() + n > limite_) {
-    // A full disk takes what fits, then refuses the rest.
-    if (texto_.size() >= limite_) return {Intento::error, 0};
-    n = limite_ - texto_.size();
-  }
-  texto_.append(datos, n);
-  return {Intento::hecho, n};
-}
-
 namespace detalle {
 
-Consola* actual = nullptr;
+Sesion* sesion_actual = nullptr;
 
-Consola::Consola(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones)
+Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones)
     : fuente_(entrada),
       salida_(salida),
       errores_(errores),
@@ -61,7 +32,7 @@ Consola::Consola(Fuente& entrada, Destino& salida, Destino& errores, Opciones op
         return bytes;
       }()) {}
 
-void Consola::escribe_por_partes(std::string_view texto) {
+void Sesion::escribe_por_partes(std::string_view texto) {
   while (!texto.empty()) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(texto.size(), tam_salida - usados_);
@@ -71,7 +42,7 @@ void Consola::escribe_por_partes(std::string_view texto) {
   }
 }
 
-void Consola::escribe_espacios_por_partes(std::size_t n) {
+void Sesion::escribe_espacios_por_partes(std::size_t n) {
   while (n > 0) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(n, tam_salida - usados_);
@@ -81,7 +52,7 @@ void Consola::escribe_espacios_por_partes(std::size_t n) {
   }
 }
 
-bool Consola::entrega(Destino& destino, const char* datos, std::size_t n) {
+bool Sesion::entrega(Destino& destino, const char* datos, std::size_t n) {
   while (n > 0) {
     const Intento r = destino.escribe(datos, n);
     if (r.estado == Intento::hecho && r.n > 0) {
@@ -95,12 +66,12 @@ bool Consola::entrega(Destino& destino, const char* datos, std::size_t n) {
   return true;
 }
 
-void Consola::escribe_error(std::string_view texto) {
+void Sesion::escribe_error(std::string_view texto) {
   // Nothing is left to report a refused error stream to.
   static_cast<void>(entrega(errores_, texto.data(), texto.size()));
 }
 
-bool Consola::vacia_o_avisa() {
+bool Sesion::vacia_o_avisa() {
   asienta();
   const std::size_t n = usados_;
   usados_ = 0;
@@ -113,36 +84,36 @@ bool Consola::vacia_o_avisa() {
   return false;
 }
 
-void Consola::vacia() {
+void Sesion::vacia() {
   if (!vacia_o_avisa()) termina(1);
 }
 
-void Consola::avisa(std::string_view aviso) {
+void Sesion::avisa(std::string_view aviso) {
   vacia();
   escribe_error(aviso);
 }
 
-void Consola::falla(std::string_view mensaje) {
+void Sesion::falla(std::string_view mensaje) {
   static_cast<void>(vacia_o_avisa());
   escribe_error(mensaje);
   termina(1);
 }
 
-void Consola::fin_de_entrada() {
+void Sesion::fin_de_entrada() {
   if (terminal_) escribe("\n");
   termina(0);
 }
 
-void Consola::termina(int estado) {
+void Sesion::termina(int estado) {
   fin_pendiente_ = estado;
   throw Fin{estado};
 }
 
-int Consola::cierra(int estado) {
+int Sesion::cierra(int estado) {
   return vacia_o_avisa() ? estado : 1;
 }
 
-void Consola::limpia() {
+void Sesion::limpia() {
   switch (salida_.borrado()) {
     case Borrado::nada:
       break;
@@ -161,7 +132,7 @@ void Consola::limpia() {
   limite_ = usados_;
 }
 
-void Consola::asienta() {
+void Sesion::asienta() {
   if (contando_ && usados_ > limite_) {
     const char* desde = pendiente_ + limite_;
     const char* const hasta = pendiente_ + usados_;
@@ -177,7 +148,7 @@ void Consola::asienta() {
   limite_ = usados_;
 }
 
-void Consola::agrega_a_linea(const char* datos, std::size_t n) {
+void Sesion::agrega_a_linea(const char* datos, std::size_t n) {
   if (n >= tam_linea) {
     std::memcpy(linea_, datos + (n - tam_linea), tam_linea);
     largo_linea_ = tam_linea;
@@ -192,13 +163,13 @@ void Consola::agrega_a_linea(const char* datos, std::size_t n) {
   largo_linea_ += n;
 }
 
-void Consola::repite_linea() {
+void Sesion::repite_linea() {
   empieza_sin_contar();
   escribe(std::string_view(linea_, largo_linea_));
   termina_sin_contar();
 }
 
-void Consola::rellena() {
+void Sesion::rellena() {
   // A token being echoed is written as far as it has been read before its
   // bytes move.
   if (eco_ && !contando_ && pos_ > inicio_token_) {
@@ -234,7 +205,7 @@ void Consola::rellena() {
   }
 }
 
-void Consola::falla_lectura() {
+void Sesion::falla_lectura() {
   // A token cut off by the failure still ends its echoed line.
   if (eco_ && !contando_) escribe("\n");
   falla(mensajes::error_lectura);
@@ -246,7 +217,7 @@ namespace {
 // memory, the session still ends as it was ending: with its output written
 // and its status.
 [[noreturn]] void termina_sin_excepcion() {
-  Consola* const c = actual;
+  Sesion* const c = sesion_actual;
   if (c != nullptr && c->fin_pendiente() >= 0) std::_Exit(c->cierra(c->fin_pendiente()));
   std::abort();
 }
@@ -257,8 +228,8 @@ namespace {
 
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
             Destino& errores, Opciones opciones) {
-  detalle::Consola c(entrada, salida, errores, opciones);
-  detalle::actual = &c;
+  detalle::Sesion c(entrada, salida, errores, opciones);
+  detalle::sesion_actual = &c;
   const std::terminate_handler previo = std::set_terminate(detalle::termina_sin_excepcion);
   int estado = 0;
   try {
@@ -268,35 +239,8 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   }
   estado = c.cierra(estado);
   std::set_terminate(previo);
-  detalle::actual = nullptr;
+  detalle::sesion_actual = nullptr;
   return estado;
-}
-
-void limpia() {
-  detalle::consola().limpia();
-}
-
-void detalle::muestra_con_valor(std::string_view antes, std::string_view despues, int relleno,
-                                double x) {
-  Consola& c = consola();
-  c.escribe(antes);
-  c.agrega(escribe_fijo(x, c.reserva(max_fijo)));
-  c.escribe(despues);
-  c.escribe_espacios(relleno);
-}
-
-void muestra_valor(std::string_view texto, int relleno, std::int16_t n) {
-  char cifras[8];
-  const auto r = std::to_chars(cifras, cifras + sizeof cifras, n);
-  const std::string_view valor(cifras, static_cast<std::size_t>(r.ptr - cifras));
-  const std::size_t donde = texto.find("%d");
-  if (donde == std::string_view::npos) {
-    muestra(texto, relleno);
-    return;
-  }
-  muestra(texto.substr(0, donde), 0);
-  muestra(valor, 0);
-  muestra(texto.substr(donde + 2), relleno);
 }
 
 }  // namespace dialogo

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sesion.h"
+#include "en_memoria.h"
 
 using dialogo::Real;
 

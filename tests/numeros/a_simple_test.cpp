@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal.h"
+#include "numeros/decimal.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ TEST(ASimple, AgreesWithStrtofOnRandomDigitStrings) {
 
 // Past the kept digits only whether some digit in the rest is nonzero
 // counts: a tie and the values a sliver above and below it, with the sliver
-// anywhere from the 257th digit to the 700th.
+// anywhere from the first digit past the kept ones to the 700th.
 TEST(ASimple, DigitsBeyondTheKeptOnes) {
   std::mt19937_64 azar(7);
   for (const std::uint32_t codigo : {0x00000002u, 0x3f800000u, 0x3f800001u, 0x7f7ffffeu}) {
@@ -225,7 +225,8 @@ TEST(ASimple, DigitsBeyondTheKeptOnes) {
       std::string t = debajo ? menos_uno(largo) : largo;
       // Below the tie the digits past it are nines: a smaller one keeps it
       // below; above it, one nonzero digit anywhere lifts it.
-      if (azar() % 2 == 0) t[256 + azar() % 144] = static_cast<char>('0' + azar() % 9);
+      if (azar() % 2 == 0)
+        t[dialogo::decimal::max_cifras + azar() % 144] = static_cast<char>('0' + azar() % 9);
       const std::size_t cola = azar() % 300;
       t.append(cola, debajo ? '9' : '0');
       if (!debajo && azar() % 2 == 0) t.back() = static_cast<char>('1' + azar() % 9);

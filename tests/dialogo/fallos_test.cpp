@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "sesion.h"
+#include "en_memoria.h"
 
 using dialogo::Real;
 

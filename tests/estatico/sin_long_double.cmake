@@ -1,8 +1,12 @@
 # Fails if the compiler's own extended type comes back into the programs'
 # sources: their arithmetic must be the software type's, the same everywhere.
-#   cmake -DRAIZ=<source dir> -P sin_long_double.cmake
-file(GLOB_RECURSE fuentes
-  ${RAIZ}/dialogo/* ${RAIZ}/barraje/* ${RAIZ}/aterrizaje/* ${RAIZ}/aislamiento/*)
+#   cmake -DRAIZ=<source dir> -DPROGRAMAS=<program|program...> -P sin_long_double.cmake
+string(REPLACE "|" ";" programas "${PROGRAMAS}")
+set(patrones ${RAIZ}/dialogo/*)
+foreach(programa IN LISTS programas)
+  list(APPEND patrones ${RAIZ}/${programa}/*)
+endforeach()
+file(GLOB_RECURSE fuentes ${patrones})
 set(hallados 0)
 foreach(fuente IN LISTS fuentes)
   file(STRINGS ${fuente} lineas REGEX "long[ \t]+double|__float80")

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "campos.h"
+#include "extendido.h"
+
 namespace dialogo::decimal {
 
 namespace {
@@ -168,12 +171,48 @@ class Natural {
 };
 
 float de_bits(std::uint32_t b) {
-  float x;
-  std::memcpy(&x, &b, sizeof x);
-  return x;
+  return campos::de_bits<float>(b);
 }
 
 constexpr std::uint32_t infinito = 0x7f800000;
+
+// x * 10^6 rounded to the nearest whole number, exact ties to even, for
+// 0 <= x < 2^40: then x = m * 2^e with m < 2^53 and e < 0, m * 10^6 < 2^73
+// fits in two words, and the result in one.
+std::uint64_t millonesimas(double x) {
+  using C = campos::Campos<double>;
+  const C c = campos::separa(x);
+  std::uint64_t m = c.fraccion;
+  int e = -1074;
+  if (c.campo != 0) {
+    m |= std::uint64_t{1} << C::bits_fraccion;
+    e = c.campo - (C::sesgo + C::bits_fraccion);
+  }
+  std::uint64_t alto, bajo;
+  ext::multiplica(m, 1000000u, alto, bajo);
+  if (e >= 0) return bajo << e;
+  const int s = -e;
+  // Below a quarter: rounds to zero.
+  if (s > 74) return 0;
+  // The quotient by 2^s, and the remainder as a fraction of 2^64 (its top
+  // bit the half) with whether any bit past that word is set.
+  std::uint64_t q, fraccion;
+  bool pegajoso = false;
+  if (s < 64) {
+    q = (alto << (64 - s)) | (bajo >> s);
+    fraccion = bajo << (64 - s);
+  } else if (s == 64) {
+    q = alto;
+    fraccion = bajo;
+  } else {
+    q = alto >> (s - 64);
+    fraccion = (alto << (128 - s)) | (bajo >> (s - 64));
+    pegajoso = (bajo << (128 - s)) != 0;
+  }
+  const std::uint64_t medio = std::uint64_t{1} << 63;
+  if (fraccion > medio || (fraccion == medio && (pegajoso || (q & 1) != 0))) ++q;
+  return q;
+}
 
 }  // namespace
 
@@ -202,11 +241,11 @@ float a_simple(std::string_view cifras, long long exponente) {
     exponente += static_cast<long long>(cifras.size() - max_cifras);
     cifras = cifras.substr(0, max_cifras);
   }
-  // Now -301 <= exponente <= 38.
+  // Now -245 <= exponente <= 38.
   const int e = static_cast<int>(exponente);
 
-  // value = a / b x 2^e. With at most 256 digits a < 2^851 and b <= 5^301 <
-  // 2^700 when e < 0; when e >= 0, a = D x 5^e < 10^39 < 2^130.
+  // value = a / b x 2^e. With at most 200 digits a < 2^665 and b <= 5^245 <
+  // 2^569 when e < 0; when e >= 0, a = D x 5^e < 10^39 < 2^130.
   Natural a(0);
   Natural b(1);
   {
@@ -233,7 +272,7 @@ float a_simple(std::string_view cifras, long long exponente) {
   // bits, a's 64 and b's 32 rounded up, never overshoots, so that
   // a x 2^26 - q x b stays natural, and falls short by less than 1.07: one
   // step makes it up, and what remains then tells whether anything is left.
-  // All stay below 2^880.
+  // All stay below 2^700.
   int escala2 = e - 26;  // value = (q + remainder) x 2^escala2
   const int la = a.bits();
   const int lb = b.bits();
@@ -281,14 +320,46 @@ float a_simple(std::string_view cifras, long long exponente) {
 }
 
 std::size_t escribe_fijo(double x, char* destino) {
-  std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  const bool negativo = (b >> 63) != 0;
-  const int campo = static_cast<int>((b >> 52) & 0x7ff);
-  std::uint64_t m = b & ((std::uint64_t{1} << 52) - 1);
+  // A zero of either sign is written without sign; a negative value that
+  // rounds to zero keeps its minus sign, as "%f" writes it.
+  if (x == 0) x = 0.0;
+  const double a = x < 0 ? -x : x;
+  if (!(a < 1099511627776.0)) return escribe_fijo_exacto(x, destino);  // 2^40, or not finite
+  const std::uint64_t q = millonesimas(a);
+  std::uint64_t entero = q / 1000000;
+  auto fraccion = static_cast<std::uint32_t>(q % 1000000);
+  std::size_t cifras = 1;
+  for (std::uint64_t resto = entero / 10; resto != 0; resto /= 10)
+    ++cifras;
+  char* p = destino;
+  if (x < 0) *p++ = '-';
+  char* const punto = p + cifras;
+  // Right to left, two digits at a time.
+  static constexpr char pares[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (char* d = punto + 5; d > punto; d -= 2, fraccion /= 100)
+    std::memcpy(d, pares + std::size_t{2} * (fraccion % 100), 2);
+  *punto = '.';
+  char* d = punto;
+  for (; entero >= 10; entero /= 100) {
+    d -= 2;
+    std::memcpy(d, pares + 2 * (entero % 100), 2);
+  }
+  if (d > p) *--d = static_cast<char>('0' + entero);
+  return static_cast<std::size_t>(punto + 7 - destino);
+}
+
+std::size_t escribe_fijo_exacto(double x, char* destino) {
+  using C = campos::Campos<double>;
+  const C partes = campos::separa(x);
+  const bool negativo = partes.signo != 0;
+  const int campo = partes.campo;
+  std::uint64_t m = partes.fraccion;
   char* p = destino;
 
-  if (campo == 0x7ff) {
+  if (campo == C::campo_maximo) {
     if (negativo) *p++ = '-';
     for (const char c : std::string_view(m != 0 ? "nan" : "inf"))
       *p++ = c;
@@ -298,8 +369,8 @@ std::size_t escribe_fijo(double x, char* destino) {
   // x = m x 2^e.
   int e = -1074;
   if (campo != 0) {
-    m |= std::uint64_t{1} << 52;
-    e = campo - 1075;
+    m |= std::uint64_t{1} << C::bits_fraccion;
+    e = campo - (C::sesgo + C::bits_fraccion);
   }
   // n = x x 10^6 < 2^1024 x 2^20, rounded to a whole number.
   Natural n(m);
@@ -316,7 +387,7 @@ std::size_t escribe_fijo(double x, char* destino) {
 
   // Right to left, nine digits at a time; at least seven, so that the
   // integer part has one.
-  char cifras[320];
+  char cifras[max_fijo];
   char* const fin = cifras + sizeof cifras;
   char* d = fin;
   while (!n.es_cero()) {

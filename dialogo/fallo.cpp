@@ -1,10 +1,14 @@
-#include "evaluacion.h"
+// How an arithmetic fault ends a session: the number layer's one door out
+// (numeros/fallo.h) opens here.
+#include "numeros/fallo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string_view>
 
-#include "consola.h"
 #include "mensajes.h"
+#include "sesion.h"
 
 namespace dialogo {
 
@@ -22,6 +26,7 @@ std::string_view nombre(Fallo fallo) {
   }
   return mensajes::fallo_desbordamiento;
 }
+
 // A fault's message, put together on the stack: a fault may come when no
 // memory is left, and it goes out in one write.
 class Mensaje {
@@ -39,21 +44,22 @@ class Mensaje {
   std::size_t n_ = 0;
 };
 
+// "<funcion>: <tipo> error".
+[[noreturn]] void falla_funcion(std::string_view funcion, std::string_view tipo) {
+  Mensaje m;
+  m << funcion << mensajes::funcion_separador << tipo << mensajes::funcion_sufijo;
+  detalle::sesion().falla(m.texto());
+}
+
 }  // namespace
 
 void falla(Fallo fallo) {
   Mensaje m;
   m << mensajes::fallo_prefijo << nombre(fallo) << mensajes::fallo_sufijo;
-  detalle::consola().falla(m.texto());
+  detalle::sesion().falla(m.texto());
 }
 
-void falla_funcion(std::string_view funcion, std::string_view tipo) {
-  Mensaje m;
-  m << funcion << mensajes::funcion_separador << tipo << mensajes::funcion_sufijo;
-  detalle::consola().falla(m.texto());
-}
-
-void expr::raiz_fuera_de_dominio() {
+void falla_raiz_negativa() {
   falla_funcion(mensajes::funcion_raiz, mensajes::error_dominio);
 }
 

@@ -6,19 +6,15 @@
 // `/` open, and the first fault met decides the message.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
 #include <type_traits>
 
+#include "campos.h"
+#include "en_linea.h"
 #include "extendido.h"
+#include "fallo.h"
 
 namespace dialogo {
-
-// Flushes standard output, writes "<funcion>: <tipo> error" to the error
-// stream and ends the session with status 1. Does not return.
-[[noreturn]] void falla_funcion(std::string_view funcion, std::string_view tipo);
 
 // A single-precision run variable. Starts at zero.
 class Real {
@@ -49,9 +45,8 @@ class Real {
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     // Subnormal: a zero exponent field and a nonzero fraction. Judged on the
     // bits, so that a processor that treats subnormals as zero faults too.
-    std::uint32_t b;
-    std::memcpy(&b, &v_, sizeof b);
-    if ((b & 0x7f800000u) == 0 && (b & 0x7fffffu) != 0) falla(Fallo::denormal);
+    const campos::Campos<float> c = campos::separa(v_);
+    if (c.campo == 0 && c.fraccion != 0) falla(Fallo::denormal);
     return Extendido(v_);
   }
   // The stored value, without the read check (for tests).
@@ -59,22 +54,21 @@ class Real {
   // The variable read and widened to binary64, as valor().a_binario64()
   // gives it: exact, so the bits only move.
   [[nodiscard]] double valor_binario64() const {
-    std::uint32_t b;
-    std::memcpy(&b, &v_, sizeof b);
-    const std::uint32_t campo = (b >> 23) & 0xff;
-    if (campo - 1 >= 0xfe) return valor().a_binario64();  // zero, subnormal (faults), or not finite
-    const std::uint64_t d = (std::uint64_t{b >> 31} << 63) | (std::uint64_t{campo + 896} << 52) |
-                            (std::uint64_t{b & 0x7fffffu} << 29);
-    double x;
-    std::memcpy(&x, &d, sizeof x);
-    return x;
+    using Simple = campos::Campos<float>;
+    using Doble = campos::Campos<double>;
+    const Simple c = campos::separa(v_);
+    // Zero, subnormal (faults), or not finite.
+    if (c.campo == 0 || c.campo == Simple::campo_maximo) return valor().a_binario64();
+    return campos::junta<double>(c.signo, c.campo - Simple::sesgo + Doble::sesgo,
+                                 std::uint64_t{c.fraccion}
+                                     << (Doble::bits_fraccion - Simple::bits_fraccion));
   }
 
  private:
   DIALOGO_EN_LINEA Real& guarda(Extendido x) {
     const std::uint32_t b = x.bits_binario32();
     if ((b & 0x7fffffffu) == 0x7f800000u) falla(Fallo::desbordamiento);  // infinite
-    std::memcpy(&v_, &b, sizeof v_);
+    v_ = campos::de_bits<float>(b);
     return *this;
   }
   float v_ = 0.0f;
@@ -150,8 +144,6 @@ struct DiezALaMenosSiete {
   }
 };
 
-[[noreturn]] void raiz_fuera_de_dominio();
-
 template <class A>
 struct Raiz {
   static constexpr bool es_expresion = true;
@@ -159,7 +151,7 @@ struct Raiz {
   [[nodiscard]] Extendido valor() const {
     const Extendido x = a.valor().redondeado_a_binario64();
     // -0 is no error: its root is -0.
-    if (x.es_negativo() && !x.es_cero()) raiz_fuera_de_dominio();
+    if (x.es_negativo() && !x.es_cero()) falla_raiz_negativa();
     return Extendido::raiz(x);
   }
 };

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "sesion.h"
+#include "en_memoria.h"
 
 using dialogo::Intento;
 using dialogo::Real;
