@@ -26,17 +26,17 @@ void fuerza_viento(Variables& v) {
     lee_entero(v.j);
   }
   muestra("\nVelocidad del viento [metros/segundo] :", 1);
-  lee_real(v.v);
+  lee_real(v.velocidad);
   // The pressure is fixed as soon as the speed is known, before the span.
   switch (v.j) {
     case 1:
-      v.p = potencia(v.v, exponente<2>) * 0.075;
+      v.p = potencia(v.velocidad, exponente<2>) * 0.075;
       break;
     case 2:
-      v.p = potencia(v.v, exponente<2>) * 0.05;
+      v.p = potencia(v.velocidad, exponente<2>) * 0.05;
       break;
     default:
-      v.p = potencia(v.v, exponente<2>) * 0.125;
+      v.p = potencia(v.velocidad, exponente<2>) * 0.125;
       break;
   }
   muestra("\nLongitud del claro [metros] :", 1);

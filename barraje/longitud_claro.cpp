@@ -27,8 +27,8 @@ void longitud_claro(Variables& v) {
   lee_real(v.D);
   v.D = v.D * 0.39370078;
   muestra("\nVelocidad del viento [metros/segundo] :", 1);
-  lee_real(v.v);
-  v.v = v.v * 3.280839895;
+  lee_real(v.velocidad);
+  v.velocidad = v.velocidad * 3.280839895;
   muestra("\nResistencia del aislador (cantiliver)", 20);
   muestra("\n\n   Nota: En la página 154 se proporciona información", 3);
   muestra("\n         acerca de los aisladores.", 23);
@@ -38,7 +38,7 @@ void longitud_claro(Variables& v) {
   // extended precision. The current is squared by two multiplications here,
   // not by the power function, and no correction factor enters.
   v.cl = v.Ra / ((((((potencia(diez, exponente<-7>) * 27.4) * v.Icc) * v.Icc) / v.d) +
-                  (((v.v * 0.000119) * v.v) * v.D)) *
+                  (((v.velocidad * 0.000119) * v.velocidad) * v.D)) *
                  1.25);
   muestra_valor("\nLONGITUD DEL CLARO = %f [pies]", 0, v.cl);
   // Metres written straight from the product, never stored: cl keeps feet.

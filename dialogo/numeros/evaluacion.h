@@ -59,9 +59,9 @@ class Real {
     const Simple c = campos::separa(v_);
     // Zero, subnormal (faults), or not finite.
     if (c.campo == 0 || c.campo == Simple::campo_maximo) return valor().a_binario64();
-    return campos::junta<double>(c.signo, c.campo - Simple::sesgo + Doble::sesgo,
-                                 std::uint64_t{c.fraccion}
-                                     << (Doble::bits_fraccion - Simple::bits_fraccion));
+    return campos::junta<double>(
+        c.signo, c.campo - Simple::sesgo + Doble::sesgo,
+        std::uint64_t{c.fraccion} << (Doble::bits_fraccion - Simple::bits_fraccion));
   }
 
  private:

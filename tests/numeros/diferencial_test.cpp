@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "numeros/evaluacion.h"
 #include "generadores.h"
 #include "motor_nativo.h"
 #include "motor_propio.h"
+#include "numeros/evaluacion.h"
 
 #ifndef PRUEBA_OPERACIONES
 #define PRUEBA_OPERACIONES 10000000

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "numeros/evaluacion.h"
 #include "en_memoria.h"
+#include "numeros/evaluacion.h"
 
 using dialogo::Extendido;
 

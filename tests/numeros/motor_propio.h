@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numeros/extendido.h"
 #include "generadores.h"
+#include "numeros/extendido.h"
 
 namespace prueba {
 
