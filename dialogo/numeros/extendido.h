@@ -197,6 +197,9 @@ class Extendido {
 
   constexpr Extendido(std::uint32_t negativo, std::int32_t exponente, std::uint64_t significando)
       : m_(significando), e_(exponente), n_(negativo) {}
+  // The exact value of a binary32 or binary64 `x`, in place.
+  template <class T>
+  void de_binario(T x);
   static constexpr Extendido cero(std::uint32_t negativo) {
     return Extendido(negativo, exponente_cero, 0);
   }
@@ -250,40 +253,31 @@ class Extendido {
 
 // --- Conversions in -------------------------------------------------------
 
-DIALOGO_EN_LINEA inline Extendido::Extendido(float x) {
-  using C = campos::Campos<float>;
+template <class T>
+DIALOGO_EN_LINEA inline void Extendido::de_binario(T x) {
+  using C = campos::Campos<T>;
   const C c = campos::separa(x);
   n_ = c.signo;
-  const std::int32_t campo = c.campo;
   const std::uint64_t fraccion = c.fraccion;
-  if (campo != 0 && campo != C::campo_maximo) {
+  if (c.campo != 0 && c.campo != C::campo_maximo) {
     m_ = (fraccion | std::uint64_t{1} << C::bits_fraccion) << (63 - C::bits_fraccion);
-    e_ = campo - C::sesgo;
-  } else if (campo == C::campo_maximo) {
+    e_ = c.campo - C::sesgo;
+  } else if (c.campo == C::campo_maximo) {
     detalle::no_finito(fraccion != 0);
   } else if (fraccion != 0) {
+    // A subnormal: fraccion * 2^(1 - sesgo - bits_fraccion).
     const int z = ext::ceros_a_la_izquierda(fraccion);
     m_ = fraccion << z;
-    e_ = -86 - z;  // fraccion * 2^-149
+    e_ = 63 - z + 1 - C::sesgo - C::bits_fraccion;
   }
 }
 
+DIALOGO_EN_LINEA inline Extendido::Extendido(float x) {
+  de_binario(x);
+}
+
 DIALOGO_EN_LINEA inline Extendido::Extendido(double x) {
-  using C = campos::Campos<double>;
-  const C c = campos::separa(x);
-  n_ = c.signo;
-  const std::int32_t campo = c.campo;
-  const std::uint64_t fraccion = c.fraccion;
-  if (campo != 0 && campo != C::campo_maximo) {
-    m_ = (fraccion | std::uint64_t{1} << C::bits_fraccion) << (63 - C::bits_fraccion);
-    e_ = campo - C::sesgo;
-  } else if (campo == C::campo_maximo) {
-    detalle::no_finito(fraccion != 0);
-  } else if (fraccion != 0) {
-    const int z = ext::ceros_a_la_izquierda(fraccion);
-    m_ = fraccion << z;
-    e_ = -1011 - z;  // fraccion * 2^-1074
-  }
+  de_binario(x);
 }
 
 inline Extendido::Extendido(std::int32_t n) {
