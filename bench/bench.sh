@@ -7,8 +7,8 @@
 #   bench/bench.sh [BIN_DIR]        (default build/bin)
 #
 # Environment: BENCH_CALCULOS (default 100000) sets the size of the large
-# batch, the small one being a tenth of it; BENCH_PROGRAMAS (default all
-# three) the programs to measure.
+# batch, the small one being a tenth of it; BENCH_PROGRAMAS (default every
+# program) the programs to measure.
 #
 # Uses hyperfine where present (medians of many runs); otherwise bash's own
 # clock. /usr/bin/time gives the peak memory and strace the system calls;
@@ -33,11 +33,20 @@ calculos=${BENCH_CALCULOS:-100000}
   exit 2
 }
 pocos=$((calculos / 10))
-programas=${BENCH_PROGRAMAS:-"barraje aterrizaje aislamiento"}
+# Every program of the project: each folder with a main.cpp.
+todos=$(for m in "$raiz"/*/main.cpp; do basename "$(dirname "$m")"; done | tr '\n' ' ')
+programas=${BENCH_PROGRAMAS:-$todos}
 
-# The output buffer of the dialogue module (dialogo/consola.cpp).
-buffer_salida=65536
-buffer_entrada=65536
+# The session's buffers, as dialogo/sesion.h sizes them.
+tam_buffer() {
+  sed -n "s/.*static constexpr std::size_t $1 = \([0-9]*\);.*/\1/p" "$raiz/dialogo/sesion.h"
+}
+buffer_salida=$(tam_buffer tam_salida)
+buffer_entrada=$(tam_buffer tam_entrada)
+[[ $buffer_salida =~ ^[0-9]+$ && $buffer_entrada =~ ^[0-9]+$ ]] || {
+  echo "bench: the buffer sizes are no longer found in dialogo/sesion.h" >&2
+  exit 2
+}
 
 # --- Tools -----------------------------------------------------------------
 
