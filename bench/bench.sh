@@ -22,14 +22,14 @@ raiz=$(dirname "$aqui")
 bin=${1:-build/bin}
 if [[ ! -d $bin && $bin != /* && -d $raiz/$bin ]]; then bin=$raiz/$bin; fi
 if [[ ! -d $bin ]]; then
-  echo "bench: no existe el directorio de programas '$bin'" >&2
+  echo "bench: no program directory '$bin'" >&2
   exit 2
 fi
 bin=$(cd "$bin" && pwd)
 
 calculos=${BENCH_CALCULOS:-100000}
 [[ $calculos =~ ^[0-9]+$ && $calculos -ge 10 ]] || {
-  echo "bench: BENCH_CALCULOS debe ser un entero de 10 o más" >&2
+  echo "bench: BENCH_CALCULOS must be a whole number of 10 or more" >&2
   exit 2
 }
 pocos=$((calculos / 10))
@@ -50,33 +50,33 @@ buffer_entrada=$(tam_buffer tam_entrada)
 
 # --- Tools -----------------------------------------------------------------
 
-falta() { echo "bench: falta $1 (paquete Debian: $2); $3" >&2; }
+falta() { echo "bench: $1 is missing (Debian package: $2); $3" >&2; }
 
 command -v g++ >/dev/null || {
-  falta g++ g++ "hace falta para el programa mínimo"
+  falta g++ g++ "the minimal program needs it"
   exit 2
 }
 hay_hyperfine=0
 if command -v hyperfine >/dev/null; then
   hay_hyperfine=1
 else
-  falta hyperfine hyperfine "se mide con el reloj de bash (menos preciso)"
+  falta hyperfine hyperfine "timing with bash's clock (less precise)"
 fi
 hay_time=0
 if [[ -x /usr/bin/time ]]; then
   hay_time=1
 else
-  falta /usr/bin/time time "no se mide la memoria máxima"
+  falta /usr/bin/time time "the peak memory is not measured"
 fi
 hay_strace=0
 if command -v strace >/dev/null && strace -f -c -o /dev/null true 2>/dev/null; then
   hay_strace=1
 else
-  falta "strace (o permiso de ptrace)" strace "no se cuentan las llamadas al sistema"
+  falta "strace (or permission to ptrace)" strace "the system calls are not counted"
 fi
 for p in $programas; do
   [[ -x $bin/$p ]] || {
-    echo "bench: no existe el programa $bin/$p" >&2
+    echo "bench: no program $bin/$p" >&2
     exit 2
   }
 done
@@ -167,10 +167,10 @@ llamadas() {
 
 ms() { awk -v s="$1" 'BEGIN { printf "%.3f ms", s * 1000 }'; }
 cociente() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-veredicto() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "cumple" : "NO cumple") }'; }
+veredicto() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "met" : "NOT met") }'; }
 
-echo "Programas de $bin; lotes de $calculos y $pocos cálculos."
-if ((hay_hyperfine)); then echo "Tiempos: hyperfine (mediana)."; else echo "Tiempos: reloj de bash (mediana)."; fi
+echo "Programs of $bin; batches of $calculos and $pocos calculations."
+if ((hay_hyperfine)); then echo "Times: hyperfine (median)."; else echo "Times: bash's clock (median)."; fi
 fallos=0
 
 for p in $programas; do
@@ -185,7 +185,7 @@ for p in $programas; do
   "$prog" </dev/null >"$tmp/corta.salida"
   "$tmp/minimo" "$tmp/corta.salida" >"$tmp/minimo.salida"
   cmp -s "$tmp/corta.salida" "$tmp/minimo.salida" || {
-    echo "bench: el programa mínimo no escribe los mismos bytes" >&2
+    echo "bench: the minimal program does not write the same bytes" >&2
     exit 1
   }
   # Five rounds, alternating, so that a slow spell of the machine falls on
@@ -202,14 +202,14 @@ for p in $programas; do
   arranque_minimo=$(sort -g "$tmp/arranques_minimo" | sed -n 3p)
   razon=$(cociente "$arranque" "$arranque_minimo")
   v=$(veredicto "$razon" 1.5)
-  [[ $v == cumple ]] || fallos=$((fallos + 1))
-  echo "1. Arranque ($(wc -c <"$tmp/corta.salida") bytes de salida)"
-  echo "   $p: $(ms "$arranque")   programa mínimo: $(ms "$arranque_minimo")   razón: $razon (meta <= 1.5: $v)"
+  [[ $v == met ]] || fallos=$((fallos + 1))
+  echo "1. Start-up ($(wc -c <"$tmp/corta.salida") bytes of output)"
+  echo "   $p: $(ms "$arranque")   minimal program: $(ms "$arranque_minimo")   ratio: $razon (goal <= 1.5: $v)"
 
   # 2. Batch: the small and the large answer file, and cat of the large
   # one's output. Nine rounds, alternating the three, so that a slow spell
   # of the machine falls on all of them; the median of each one's medians.
-  echo "2. Lote (salida a /dev/null)"
+  echo "2. Batch (output to /dev/null)"
   bash "$aqui/genera.sh" "$p" "$pocos" >"$tmp/pocos.entrada"
   bash "$aqui/genera.sh" "$p" "$calculos" >"$tmp/lote.entrada"
   "$prog" <"$tmp/lote.entrada" >"$tmp/lote.salida"
@@ -239,38 +239,38 @@ for p in $programas; do
       pared=$pared_lote usr=$(mediana_de lote_usr) kib=$kib_lote
     fi
     por_calculo=$(awk -v s="$pared" -v n="$n" 'BEGIN { printf "%.3f µs", s / n * 1e6 }')
-    printf '   %7d cálculos: %s pared, %s usuario, %s KiB máx., %s por cálculo\n' \
+    printf '   %7d calculations: %s wall, %s user, %s KiB peak, %s per calculation\n' \
       "$n" "$(ms "$pared")" "$(ms "$usr")" "$kib" "$por_calculo"
   done
-  echo "   crecimiento: $(cociente "$pared_lote" "$pared_pocos")× el tiempo por 10× los cálculos"
+  echo "   growth: $(cociente "$pared_lote" "$pared_pocos")× the time for 10× the calculations"
   limite=$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print 3 * (c + a) }')
   v=$(veredicto "$pared_lote" "$limite")
-  [[ $v == cumple ]] || fallos=$((fallos + 1))
-  echo "   cat de los $bytes bytes de salida: $(ms "$pared_cat"); lote / (cat + arranque) = $(cociente "$pared_lote" "$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print c + a }')") (meta <= 3: $v)"
+  [[ $v == met ]] || fallos=$((fallos + 1))
+  echo "   cat of the $bytes bytes of output: $(ms "$pared_cat"); batch / (cat + start-up) = $(cociente "$pared_lote" "$(awk -v c="$pared_cat" -v a="$arranque" 'BEGIN { print c + a }')") (goal <= 3: $v)"
   if [[ $kib_lote != n/d ]]; then
     v=$(veredicto "$kib_lote" 8192)
-    [[ $v == cumple ]] || fallos=$((fallos + 1))
-    echo "   memoria máxima: $kib_lote KiB (meta < 8192 KiB: $v)"
+    [[ $v == met ]] || fallos=$((fallos + 1))
+    echo "   peak memory: $kib_lote KiB (goal < 8192 KiB: $v)"
   fi
 
   # 3. System calls of the large batch.
-  echo "3. Llamadas al sistema ($calculos cálculos)"
+  echo "3. System calls ($calculos calculations)"
   if ((hay_strace)); then
     read -r lecturas escrituras < <(llamadas "$tmp/lote.entrada" "$prog")
     entrada_bytes=$(wc -c <"$tmp/lote.entrada")
     cota=$((bytes / 1024 + 10))
     v=$(veredicto "$escrituras" "$cota")
-    [[ $v == cumple ]] || fallos=$((fallos + 1))
-    echo "   write: $escrituras   salida / $buffer_salida = $(cociente "$bytes" "$buffer_salida")   cota salida / 1024 + 10 = $cota ($v)"
-    echo "   read:  $lecturas   entrada ($entrada_bytes bytes) / $buffer_entrada = $(cociente "$entrada_bytes" "$buffer_entrada")"
+    [[ $v == met ]] || fallos=$((fallos + 1))
+    echo "   write: $escrituras   output / $buffer_salida = $(cociente "$bytes" "$buffer_salida")   bound output / 1024 + 10 = $cota ($v)"
+    echo "   read:  $lecturas   input ($entrada_bytes bytes) / $buffer_entrada = $(cociente "$entrada_bytes" "$buffer_entrada")"
   else
-    echo "   sin strace: no medido"
+    echo "   no strace: not measured"
   fi
 done
 
 echo
 if ((fallos == 0)); then
-  echo "Todas las metas se cumplen."
+  echo "Every goal is met."
 else
-  echo "Metas no cumplidas: $fallos."
+  echo "Goals not met: $fallos."
 fi

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 [[ $# -eq 3 ]] || {
-  echo "uso: $0 PROGRAMA_EJECUTABLE PROGRAMA N" >&2
+  echo "usage: $0 EXECUTABLE PROGRAM N" >&2
   exit 2
 }
 ejecutable=$1
@@ -16,11 +16,11 @@ programa=$2
 n=$3
 
 if ! command -v strace >/dev/null; then
-  echo "strace no está instalado (paquete Debian strace): prueba omitida"
+  echo "skipped: strace not found (Debian package strace)"
   exit 77
 fi
 if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "strace no puede seguir procesos en esta máquina (ptrace no permitido): prueba omitida"
+  echo "skipped: strace cannot trace processes on this machine (ptrace not allowed)"
   exit 77
 fi
 
@@ -36,7 +36,7 @@ strace -f -c -e trace=write -o "$tmp/strace.txt" \
 # The batch must have run to its exit choice: answers out of step with the
 # prompts would show as invalid-entry notices or a fault.
 if [[ $estado -ne 0 || -s $tmp/errores ]]; then
-  echo "el lote de $n cálculos no terminó limpio (estado $estado); errores:"
+  echo "FAIL: the batch of $n calculations did not end cleanly (status $estado); error stream:"
   head -5 "$tmp/errores"
   exit 1
 fi
@@ -45,12 +45,12 @@ bytes=$(wc -c <"$tmp/salida")
 escrituras=$(awk '$NF == "write" { print $4 }' "$tmp/strace.txt")
 escrituras=${escrituras:-0}
 cota=$((bytes / 1024 + 10))
-echo "$programa, $n cálculos: $bytes bytes de salida en $escrituras llamadas a write (cota $cota)"
+echo "$programa, $n calculations: $bytes bytes of output in $escrituras write calls (bound $cota)"
 if ((bytes < n * 100)); then
-  echo "salida demasiado corta para $n cálculos"
+  echo "FAIL: output too short for $n calculations"
   exit 1
 fi
 if ((escrituras > cota)); then
-  echo "demasiadas llamadas a write: la salida no va en bloques del buffer"
+  echo "FAIL: too many write calls: the output does not go out in buffer-sized blocks"
   exit 1
 fi

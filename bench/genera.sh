@@ -15,7 +15,7 @@
 set -euo pipefail
 
 uso() {
-  echo "uso: $0 barraje|aterrizaje|aislamiento N" >&2
+  echo "usage: $0 barraje|aterrizaje|aislamiento N" >&2
   exit 2
 }
 [[ $# -eq 2 ]] || uso
