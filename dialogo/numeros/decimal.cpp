@@ -170,11 +170,14 @@ class Natural {
   }
 };
 
+using Simple = campos::Campos<float>;
+
 float de_bits(std::uint32_t b) {
   return campos::de_bits<float>(b);
 }
 
-constexpr std::uint32_t infinito = 0x7f800000;
+// The encoding of +infinity.
+constexpr auto infinito = static_cast<std::uint32_t>(Simple::campo_maximo) << Simple::bits_fraccion;
 
 // x * 10^6 rounded to the nearest whole number, exact ties to even, for
 // 0 <= x < 2^40: then x = m * 2^e with m < 2^53 and e < 0, m * 10^6 < 2^73
@@ -315,7 +318,8 @@ float a_simple(std::string_view cifras, long long exponente) {
   // With the leading bit of m in the exponent field's lowest bit, the sum
   // carries into the exponent when the rounding reaches the next power of two,
   // and gives the subnormals' encoding when m < 2^23 at the finest unit.
-  const std::uint64_t codigo = (static_cast<std::uint64_t>(unidad + 149) << 23) + m;
+  const std::uint64_t codigo =
+      (static_cast<std::uint64_t>(unidad + 149) << Simple::bits_fraccion) + m;
   return de_bits(codigo >= infinito ? infinito : static_cast<std::uint32_t>(codigo));
 }
 
