@@ -1,4 +1,4 @@
-// The console streams of a POSIX system: the standard descriptors.
+// The standard streams of a POSIX system: its standard descriptors.
 #include <poll.h>
 #include <unistd.h>
 
