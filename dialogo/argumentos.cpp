@@ -145,11 +145,14 @@ void responde(const Orden& orden, const Descripcion& d) {
 
 int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion& descripcion,
                            const std::function<void()>& programa) {
-  const Orden orden = interpreta(argc, argv);
+  Orden orden = interpreta(argc, argv);
+  orden.opciones.programa = descripcion.nombre;
   if (orden.respuesta == Respuesta::dialogo) return ejecuta_en_flujos_estandar(programa, orden.opciones);
   // Also a session of its own, so that the text reaches standard output
   // through the dialogue's writer and a refused write is reported as any other.
-  return ejecuta_en_flujos_estandar([&] { responde(orden, descripcion); });
+  Opciones sin_eco;
+  sin_eco.programa = descripcion.nombre;
+  return ejecuta_en_flujos_estandar([&] { responde(orden, descripcion); }, sin_eco);
 }
 
 }  // namespace dialogo

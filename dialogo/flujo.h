@@ -5,8 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace dialogo {
+
+// Why a stream failed, for the user: a description, or where the platform
+// has none for it, its error number.
+struct Razon {
+  std::string_view texto;
+  long long codigo = 0;
+};
 
 // What one attempt to move bytes gave.
 struct Intento {
@@ -18,6 +26,8 @@ struct Intento {
   };
   Estado estado;
   std::size_t n;
+  // With `error`, why.
+  Razon razon = {};
 };
 
 // Where a session's input comes from.
@@ -26,9 +36,9 @@ class Fuente {
   virtual ~Fuente() = default;
   // Reads at most `n` bytes (n > 0) into `destino`.
   [[nodiscard]] virtual Intento lee(char* destino, std::size_t n) = 0;
-  // Waits until a read can make progress after `ocupado`; false if the
-  // stream failed while waiting.
-  [[nodiscard]] virtual bool espera() { return true; }
+  // Waits until a read can make progress after `ocupado`: gives `ocupado`
+  // to try again, or `error` if the stream failed while waiting.
+  [[nodiscard]] virtual Intento espera() { return {Intento::ocupado, 0}; }
   // True when the bytes come from a terminal, which echoes them itself.
   [[nodiscard]] virtual bool es_terminal() const { return false; }
 };
@@ -46,15 +56,15 @@ class Destino {
   virtual ~Destino() = default;
   // Writes at most `n` bytes (n > 0) of `datos`.
   [[nodiscard]] virtual Intento escribe(const char* datos, std::size_t n) = 0;
-  // Waits until a write can make progress after `ocupado`; false if the
-  // stream failed while waiting.
-  [[nodiscard]] virtual bool espera() { return true; }
+  // Waits until a write can make progress after `ocupado`: gives `ocupado`
+  // to try again, or `error` if the stream failed while waiting.
+  [[nodiscard]] virtual Intento espera() { return {Intento::ocupado, 0}; }
   // True when the bytes reach a terminal.
   [[nodiscard]] virtual bool es_terminal() const { return false; }
   [[nodiscard]] virtual Borrado borrado() const { return Borrado::nada; }
-  // Clears the screen and homes the cursor, for `Borrado::propio`; false if
-  // that failed.
-  [[nodiscard]] virtual bool borra() { return true; }
+  // Clears the screen and homes the cursor, for `Borrado::propio`: gives
+  // `hecho`, or `error` if that failed.
+  [[nodiscard]] virtual Intento borra() { return {Intento::hecho, 0}; }
 };
 
 }  // namespace dialogo

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mensajes.h"
+
 namespace dialogo {
 
 Intento FuenteMemoria::lee(char* destino, std::size_t n) {
@@ -25,7 +27,7 @@ Intento DestinoMemoria::escribe(const char* datos, std::size_t n) {
   }
   if (limite_ != std::string::npos && texto_.size() + n > limite_) {
     // A full disk takes what fits, then refuses the rest.
-    if (texto_.size() >= limite_) return {Intento::error, 0};
+    if (texto_.size() >= limite_) return {Intento::error, 0, {mensajes::razones::sin_espacio}};
     n = limite_ - texto_.size();
   }
   texto_.append(datos, n);

@@ -28,8 +28,9 @@ class FuenteMemoria final : public Fuente {
 };
 
 // A string as output. With a `limite`, refuses the bytes past it, as a full
-// disk does. With a `trozo`, takes at most that many bytes per write and finds
-// itself busy every other time, as a slowly read non-blocking pipe does.
+// disk does, and says so. With a `trozo`, takes at most that many bytes per
+// write and finds itself busy every other time, as a slowly read
+// non-blocking pipe does.
 class DestinoMemoria final : public Destino {
  public:
   explicit DestinoMemoria(std::string& texto, std::size_t limite = std::string::npos,

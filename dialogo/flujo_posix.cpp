@@ -6,24 +6,55 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mensajes.h"
 #include "sesion.h"
 
 namespace dialogo {
 
 namespace {
 
-Intento::Estado fallo_de_errno() {
-  return errno == EAGAIN || errno == EWOULDBLOCK ? Intento::ocupado : Intento::error;
+Razon razon(int codigo) {
+  namespace r = mensajes::razones;
+  switch (codigo) {
+    case ENOSPC:
+      return {r::sin_espacio};
+    case EPIPE:
+      return {r::tuberia_rota};
+    case EIO:
+      return {r::entrada_salida};
+    case EBADF:
+      return {r::descriptor};
+    case EISDIR:
+      return {r::directorio};
+    case EFBIG:
+      return {r::demasiado_grande};
+    case EDQUOT:
+      return {r::cuota};
+    case ECONNRESET:
+      return {r::conexion};
+    case EACCES:
+      return {r::acceso};
+    default:
+      return {{}, codigo};
+  }
+}
+
+Intento fallo_de_errno() {
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {Intento::ocupado, 0};
+  return {Intento::error, 0, razon(errno)};
 }
 
 // A descriptor in non-blocking mode is waited for, not given up on.
-bool espera_descriptor(int fd, short evento) {
+Intento espera_descriptor(int fd, short evento) {
   pollfd p{fd, evento, 0};
   for (;;) {
     const int r = ::poll(&p, 1, -1);
     // A hang-up or an error is left for the next read or write to report.
-    if (r > 0) return (p.revents & POLLNVAL) == 0;
-    if (r < 0 && errno != EINTR) return false;
+    if (r > 0) {
+      if ((p.revents & POLLNVAL) != 0) return {Intento::error, 0, razon(EBADF)};
+      return {Intento::ocupado, 0};
+    }
+    if (r < 0 && errno != EINTR) return {Intento::error, 0, razon(errno)};
   }
 }
 
@@ -34,10 +65,10 @@ class Entrada final : public Fuente {
       const ssize_t r = ::read(STDIN_FILENO, destino, n);
       if (r > 0) return {Intento::hecho, static_cast<std::size_t>(r)};
       if (r == 0) return {Intento::fin, 0};
-      if (errno != EINTR) return {fallo_de_errno(), 0};
+      if (errno != EINTR) return fallo_de_errno();
     }
   }
-  [[nodiscard]] bool espera() override { return espera_descriptor(STDIN_FILENO, POLLIN); }
+  [[nodiscard]] Intento espera() override { return espera_descriptor(STDIN_FILENO, POLLIN); }
   [[nodiscard]] bool es_terminal() const override { return ::isatty(STDIN_FILENO) == 1; }
 };
 
@@ -54,11 +85,11 @@ class Salida final : public Destino {
     for (;;) {
       const ssize_t r = ::write(fd_, datos, n);
       if (r > 0) return {Intento::hecho, static_cast<std::size_t>(r)};
-      if (r == 0) return {Intento::error, 0};
-      if (errno != EINTR) return {fallo_de_errno(), 0};
+      if (r == 0) return {Intento::error, 0, razon(EIO)};
+      if (errno != EINTR) return fallo_de_errno();
     }
   }
-  [[nodiscard]] bool espera() override { return espera_descriptor(fd_, POLLOUT); }
+  [[nodiscard]] Intento espera() override { return espera_descriptor(fd_, POLLOUT); }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
   [[nodiscard]] Borrado borrado() const override {
     return terminal_ && borra_con_codigos() ? Borrado::codigos : Borrado::nada;
@@ -71,7 +102,7 @@ class Salida final : public Destino {
 
 }  // namespace
 
-int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(STDOUT_FILENO);
   Salida errores(STDERR_FILENO);

@@ -14,14 +14,22 @@
 #include <emscripten.h>
 
 #include <climits>
+#include <iterator>
+#include <string_view>
 
+#include "mensajes.h"
 #include "sesion.h"
 
 namespace {
 
-// What the host's calls give besides a count of bytes; -1 is a failure.
+// What the host's calls give besides a count of bytes. A failure is
+// -(primer_fallo + k) for the k-th of node's error codes that `razon`
+// names, in that order, -(fallo_numerado + n) for any other of error number
+// n, and -1 where nothing is known.
 constexpr int fin_de_datos = 0;
 constexpr int ocupado = -2;
+constexpr int primer_fallo = 100;
+constexpr int fallo_numerado = 1000;
 
 }  // namespace
 
@@ -41,7 +49,12 @@ EM_ASYNC_JS(int, subestaciones_lee, (char* destino, int n), {
   const k = await new Promise((resuelve) => {
     require("fs").read(0, recibidos, 0, n, null, (error, leidos) => {
       if (!error) resuelve(leidos);
-      else resuelve(error.code === "EAGAIN" || error.code === "EWOULDBLOCK" ? -2 : -1);
+      else if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") resuelve(-2);
+      else {
+        const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+                   "EACCES"].indexOf(error.code);
+        resuelve(k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0));
+      }
     });
   });
   if (k > 0) HEAPU8.set(recibidos.subarray(0, k), destino);
@@ -66,7 +79,10 @@ EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
   try {
     return require("fs").writeSync(fd, bytes);
   } catch (error) {
-    return error.code === "EAGAIN" || error.code === "EWOULDBLOCK" ? -2 : -1;
+    if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") return -2;
+    const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+               "EACCES"].indexOf(error.code);
+    return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
   }
 });
 
@@ -88,11 +104,22 @@ namespace dialogo {
 
 namespace {
 
+Razon razon(int r) {
+  namespace m = mensajes::razones;
+  static constexpr std::string_view razones[] = {
+      m::sin_espacio, m::tuberia_rota, m::entrada_salida, m::descriptor, m::directorio,
+      m::demasiado_grande, m::cuota, m::conexion, m::acceso};
+  const int k = -r - primer_fallo;
+  if (k >= 0 && k < static_cast<int>(std::size(razones))) return {razones[k]};
+  if (-r >= fallo_numerado) return {{}, -r - fallo_numerado};
+  return {};
+}
+
 Intento intento(int r) {
   if (r > 0) return {Intento::hecho, static_cast<std::size_t>(r)};
   if (r == fin_de_datos) return {Intento::fin, 0};
   if (r == ocupado) return {Intento::ocupado, 0};
-  return {Intento::error, 0};
+  return {Intento::error, 0, razon(r)};
 }
 
 int acota(std::size_t n) {
@@ -104,9 +131,9 @@ class Entrada final : public Fuente {
   [[nodiscard]] Intento lee(char* destino, std::size_t n) override {
     return intento(subestaciones_lee(destino, acota(n)));
   }
-  [[nodiscard]] bool espera() override {
+  [[nodiscard]] Intento espera() override {
     subestaciones_espera();
-    return true;
+    return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return subestaciones_es_terminal(0) == 1; }
 };
@@ -119,9 +146,9 @@ class Salida final : public Destino {
     // Output never ends: a write that moved nothing has failed.
     return r.estado == Intento::fin ? Intento{Intento::error, 0} : r;
   }
-  [[nodiscard]] bool espera() override {
+  [[nodiscard]] Intento espera() override {
     subestaciones_espera();
-    return true;
+    return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
   [[nodiscard]] Borrado borrado() const override {
@@ -135,7 +162,7 @@ class Salida final : public Destino {
 
 }  // namespace
 
-int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(1);
   Salida errores(2);

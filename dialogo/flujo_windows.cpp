@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mensajes.h"
 #include "sesion.h"
 
 namespace dialogo {
@@ -23,6 +24,46 @@ constexpr std::size_t max_escritura_consola = 16384;
 
 DWORD acota(std::size_t n) {
   return static_cast<DWORD>(std::min(n, max_peticion));
+}
+
+// Why a call failed, from its error code.
+Razon razon(DWORD codigo) {
+  namespace r = mensajes::razones;
+  switch (codigo) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {r::sin_espacio};
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return {r::tuberia_rota};
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+      return {r::entrada_salida};
+    case ERROR_INVALID_HANDLE:
+      return {r::descriptor};
+    case ERROR_DIRECTORY:
+      return {r::directorio};
+    case ERROR_FILE_TOO_LARGE:
+      return {r::demasiado_grande};
+    case ERROR_NOT_ENOUGH_QUOTA:
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which older headers lack
+      return {r::cuota};
+    case ERROR_NETNAME_DELETED:
+    case ERROR_CONNECTION_ABORTED:
+      return {r::conexion};
+    case ERROR_ACCESS_DENIED:
+      return {r::acceso};
+    default:
+      return {{}, static_cast<long long>(codigo)};
+  }
+}
+
+Intento fallo() {
+  return {Intento::error, 0, razon(GetLastError())};
 }
 
 // A stream is a console when the console will tell its mode.
@@ -111,9 +152,9 @@ class Entrada final : public Fuente {
   }
   // Only a non-blocking pipe is ever busy, and nothing signals when it has
   // data: a short pause stands in for the wait.
-  [[nodiscard]] bool espera() override {
+  [[nodiscard]] Intento espera() override {
     Sleep(1);
-    return true;
+    return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
 
@@ -128,7 +169,8 @@ class Entrada final : public Fuente {
         if (leidos == 0) return {Intento::fin, 0};
         return {Intento::hecho, leidos};
       }
-      switch (GetLastError()) {
+      const DWORD codigo = GetLastError();
+      switch (codigo) {
         // The writing end of the pipe was closed: the end of the input.
         case ERROR_BROKEN_PIPE:
         case ERROR_PIPE_NOT_CONNECTED:
@@ -141,7 +183,7 @@ class Entrada final : public Fuente {
         case ERROR_OPERATION_ABORTED:
           continue;
         default:
-          return {Intento::error, 0};
+          return {Intento::error, 0, razon(codigo)};
       }
     }
   }
@@ -149,7 +191,7 @@ class Entrada final : public Fuente {
   Intento lee_consola(char* destino, std::size_t n) {
     while (pendientes_ == 0) {
       if (terminada_) return {Intento::fin, 0};
-      if (!rellena()) return {Intento::error, 0};
+      if (!rellena()) return fallo();
     }
     const std::size_t k = std::min(n, pendientes_);
     std::memcpy(destino, convertidos + desde_, k);
@@ -239,9 +281,9 @@ class Salida final : public Destino {
   }
   // Only a non-blocking pipe is ever busy, and nothing signals when it has
   // room: a short pause stands in for the wait.
-  [[nodiscard]] bool espera() override {
+  [[nodiscard]] Intento espera() override {
     Sleep(1);
-    return true;
+    return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
   [[nodiscard]] Borrado borrado() const override {
@@ -250,15 +292,17 @@ class Salida final : public Destino {
   }
   // A console that does not take the clearing codes is cleared as `cls`
   // does: blanks over the whole buffer, then the cursor home.
-  [[nodiscard]] bool borra() override {
+  [[nodiscard]] Intento borra() override {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(h_, &info)) return false;
+    if (!GetConsoleScreenBufferInfo(h_, &info)) return fallo();
     const DWORD celdas = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD origen{0, 0};
     DWORD hechas = 0;
-    return FillConsoleOutputCharacterW(h_, L' ', celdas, origen, &hechas) &&
-           FillConsoleOutputAttribute(h_, info.wAttributes, celdas, origen, &hechas) &&
-           SetConsoleCursorPosition(h_, origen);
+    if (FillConsoleOutputCharacterW(h_, L' ', celdas, origen, &hechas) &&
+        FillConsoleOutputAttribute(h_, info.wAttributes, celdas, origen, &hechas) &&
+        SetConsoleCursorPosition(h_, origen))
+      return {Intento::hecho, 0};
+    return fallo();
   }
 
  private:
@@ -268,9 +312,10 @@ class Salida final : public Destino {
       if (WriteFile(h_, datos, acota(n), &escritos, nullptr)) {
         if (escritos > 0) return {Intento::hecho, escritos};
         // A non-blocking pipe that is full takes nothing for now.
-        return {tuberia_ ? Intento::ocupado : Intento::error, 0};
+        if (tuberia_) return {Intento::ocupado, 0};
+        return {Intento::error, 0, {mensajes::razones::entrada_salida}};
       }
-      if (GetLastError() != ERROR_OPERATION_ABORTED) return {Intento::error, 0};
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return fallo();
     }
   }
 
@@ -286,7 +331,7 @@ class Salida final : public Destino {
       if (retenidos_ < largo && k == n) return {Intento::hecho, n};
       const std::size_t r = retenidos_;
       retenidos_ = 0;
-      if (!escribe_entero(retenido_, r)) return {Intento::error, 0};
+      if (!escribe_entero(retenido_, r)) return fallo();
       if (k > 0) return {Intento::hecho, k};
     }
     const std::size_t trozo = std::min(n, max_escritura_consola);
@@ -296,7 +341,7 @@ class Salida final : public Destino {
       retenidos_ = cola;
       return {Intento::hecho, cola};
     }
-    if (!escribe_entero(datos, trozo - cola)) return {Intento::error, 0};
+    if (!escribe_entero(datos, trozo - cola)) return fallo();
     return {Intento::hecho, trozo - cola};
   }
 
@@ -347,7 +392,7 @@ class ConsolaPrestada {
 
 }  // namespace
 
-int ejecuta_en_flujos_estandar(const std::function<void()>& programa, Opciones opciones) {
+int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(STD_OUTPUT_HANDLE, true);
   Salida errores(STD_ERROR_HANDLE, false);

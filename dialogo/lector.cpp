@@ -206,6 +206,7 @@ void lee_real(Real& variable) {
     float x = 0.0f;
     if (escanea_real(c, x) && termina_el_token(c)) {
       c.termina_token();
+      c.acepta_respuesta();
       if (std::isinf(x)) falla(Fallo::desbordamiento);
       variable.guarda_simple(x);
       return;
@@ -222,6 +223,7 @@ void lee_entero(std::int16_t& variable) {
     std::int16_t n = 0;
     if (escanea_entero(c, n) && termina_el_token(c)) {
       c.termina_token();
+      c.acepta_respuesta();
       variable = n;
       return;
     }

@@ -11,11 +11,29 @@ namespace dialogo::mensajes {
 // written again.
 inline constexpr std::string_view valor_no_valido = "Valor no válido: escriba un número.\n";
 
-// Written to the error stream when standard input fails (not when it ends).
-inline constexpr std::string_view error_lectura = "Error de lectura en la entrada estándar.\n";
+// A failed stream is reported in one line on the error stream, as
+// "<program>: <what failed>: <why>".
+inline constexpr std::string_view separador = ": ";
+// Standard input failed (not when it ended).
+inline constexpr std::string_view error_lectura = "error de lectura en la entrada estándar";
+// Standard output refused the bytes.
+inline constexpr std::string_view error_escritura = "error de escritura en la salida estándar";
 
-// Written to the error stream when standard output refuses the bytes.
-inline constexpr std::string_view error_escritura = "Error de escritura en la salida estándar.\n";
+// Why a stream failed, for the failures each platform's streams can meet;
+// the platforms map their own error codes onto these.
+namespace razones {
+inline constexpr std::string_view sin_espacio = "no queda espacio en el dispositivo";
+inline constexpr std::string_view tuberia_rota = "tubería rota";
+inline constexpr std::string_view entrada_salida = "error de entrada/salida";
+inline constexpr std::string_view descriptor = "descriptor de archivo no válido";
+inline constexpr std::string_view directorio = "es un directorio";
+inline constexpr std::string_view demasiado_grande = "archivo demasiado grande";
+inline constexpr std::string_view cuota = "se excedió la cuota de disco";
+inline constexpr std::string_view conexion = "el otro extremo cerró la conexión";
+inline constexpr std::string_view acceso = "acceso denegado";
+// Any other failure: this, then the platform's error number.
+inline constexpr std::string_view desconocida = "error desconocido ";
+}  // namespace razones
 
 // An arithmetic fault: prefix, then the fault's name, then the suffix.
 inline constexpr std::string_view fallo_prefijo = "Floating point error: ";

@@ -1,10 +1,12 @@
 #include "sesion.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 
+#include "codificacion.h"
 #include "mensajes.h"
 
 namespace dialogo {
@@ -13,12 +15,14 @@ namespace detalle {
 
 Sesion* sesion_actual = nullptr;
 
-Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones)
+Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, const Opciones& opciones)
     : fuente_(entrada),
       salida_(salida),
       errores_(errores),
+      programa_(opciones.programa),
       terminal_(salida.es_terminal()),
-      eco_(opciones.eco && !entrada.es_terminal()),
+      teclado_(entrada.es_terminal()),
+      eco_(opciones.eco && !teclado_),
       entrada_([] {
         static char bytes[tam_entrada];
         return bytes;
@@ -52,23 +56,57 @@ void Sesion::escribe_espacios_por_partes(std::size_t n) {
   }
 }
 
-bool Sesion::entrega(Destino& destino, const char* datos, std::size_t n) {
+Intento Sesion::entrega(Destino& destino, const char* datos, std::size_t n) {
   while (n > 0) {
-    const Intento r = destino.escribe(datos, n);
+    Intento r = destino.escribe(datos, n);
     if (r.estado == Intento::hecho && r.n > 0) {
       const std::size_t k = std::min(r.n, n);
       datos += k;
       n -= k;
-    } else if (r.estado != Intento::ocupado || !destino.espera()) {
-      return false;
+      continue;
     }
+    if (r.estado == Intento::ocupado) r = destino.espera();
+    if (r.estado == Intento::ocupado) continue;
+    // Output never ends: a write that moved nothing has failed.
+    r.estado = Intento::error;
+    return r;
   }
-  return true;
+  return {Intento::hecho, 0};
 }
 
 void Sesion::escribe_error(std::string_view texto) {
   // Nothing is left to report a refused error stream to.
   static_cast<void>(entrega(errores_, texto.data(), texto.size()));
+}
+
+void Sesion::escribe_error_de_flujo(std::string_view que, const Razon& razon) {
+  // One line, in one write where it fits, so that it is not interleaved
+  // with another program's on a shared error stream.
+  char linea[256];
+  std::size_t n = 0;
+  const auto pon = [&](std::string_view t) {
+    const std::size_t k = std::min(t.size(), sizeof linea - n);
+    std::memcpy(linea + n, t.data(), k);
+    n += k;
+  };
+  if (!programa_.empty()) {
+    pon(programa_);
+    pon(mensajes::separador);
+  }
+  pon(que);
+  if (!razon.texto.empty()) {
+    pon(mensajes::separador);
+    pon(razon.texto);
+  } else if (razon.codigo != 0) {
+    pon(mensajes::separador);
+    pon(mensajes::razones::desconocida);
+    char cifras[24];
+    const auto r = std::to_chars(cifras, cifras + sizeof cifras, razon.codigo);
+    pon(std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
+  }
+  n = std::min(n, sizeof linea - 1);
+  linea[n++] = '\n';
+  escribe_error(std::string_view(linea, n));
 }
 
 bool Sesion::vacia_o_avisa() {
@@ -78,9 +116,11 @@ bool Sesion::vacia_o_avisa() {
   limite_ = 0;
   // Once a write has been refused and reported, later output is dropped.
   if (n == 0 || salida_rota_) return true;
-  if (entrega(salida_, pendiente_, n)) return true;
+  ultimo_ = pendiente_[n - 1];
+  const Intento r = entrega(salida_, pendiente_, n);
+  if (r.estado != Intento::error) return true;
   salida_rota_ = true;
-  escribe_error(mensajes::error_escritura);
+  escribe_error_de_flujo(mensajes::error_escritura, r.razon);
   return false;
 }
 
@@ -94,14 +134,22 @@ void Sesion::avisa(std::string_view aviso) {
 }
 
 void Sesion::falla(std::string_view mensaje) {
+  termina_linea();
   static_cast<void>(vacia_o_avisa());
   escribe_error(mensaje);
   termina(1);
 }
 
 void Sesion::fin_de_entrada() {
-  if (terminal_) escribe("\n");
+  // At a terminal the user's Ctrl-D leaves the cursor after the prompt.
+  if (terminal_ && teclado_) escribe("\n");
   termina(0);
+}
+
+void Sesion::termina_linea() {
+  if (!terminal_ || teclado_) return;
+  const char ultimo = usados_ > 0 ? pendiente_[usados_ - 1] : ultimo_;
+  if (ultimo != '\n') escribe("\n");
 }
 
 void Sesion::termina(int estado) {
@@ -110,6 +158,7 @@ void Sesion::termina(int estado) {
 }
 
 int Sesion::cierra(int estado) {
+  termina_linea();
   return vacia_o_avisa() ? estado : 1;
 }
 
@@ -122,10 +171,12 @@ void Sesion::limpia() {
       break;
     case Borrado::propio:
       vacia();
-      if (!salida_.borra()) {
+      if (const Intento r = salida_.borra(); r.estado == Intento::error) {
         salida_rota_ = true;
-        falla(mensajes::error_escritura);
+        escribe_error_de_flujo(mensajes::error_escritura, r.razon);
+        termina(1);
       }
+      ultimo_ = '\n';
       break;
   }
   largo_linea_ = 0;
@@ -193,11 +244,13 @@ void Sesion::rellena() {
       case Intento::fin:
         agotada_ = true;
         return;
-      case Intento::ocupado:
-        if (fuente_.espera()) continue;
-        falla_lectura();
+      case Intento::ocupado: {
+        const Intento e = fuente_.espera();
+        if (e.estado == Intento::ocupado) continue;
+        falla_lectura(e.razon);
+      }
       case Intento::error:
-        falla_lectura();
+        falla_lectura(r.razon);
     }
     // A read that moved nothing and did not say why is taken as the end.
     agotada_ = true;
@@ -205,10 +258,13 @@ void Sesion::rellena() {
   }
 }
 
-void Sesion::falla_lectura() {
+void Sesion::falla_lectura(const Razon& razon) {
   // A token cut off by the failure still ends its echoed line.
   if (eco_ && !contando_) escribe("\n");
-  falla(mensajes::error_lectura);
+  termina_linea();
+  static_cast<void>(vacia_o_avisa());
+  escribe_error_de_flujo(mensajes::error_lectura, razon);
+  termina(1);
 }
 
 namespace {
@@ -227,8 +283,9 @@ namespace {
 }  // namespace detalle
 
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
-            Destino& errores, Opciones opciones) {
-  detalle::Sesion c(entrada, salida, errores, opciones);
+            Destino& errores, const Opciones& opciones) {
+  detalle::FuenteDecodificada texto(entrada);
+  detalle::Sesion c(texto, salida, errores, opciones);
   detalle::sesion_actual = &c;
   const std::terminate_handler previo = std::set_terminate(detalle::termina_sin_excepcion);
   int estado = 0;

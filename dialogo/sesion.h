@@ -25,6 +25,9 @@ struct Opciones {
   // standard output right after reading it, followed by a line break, as a
   // terminal shows what is typed.
   bool eco = false;
+  // The program's name, as it is called: the messages of a failed read or
+  // write begin with it.
+  std::string_view programa = {};
 };
 
 // Runs `programa` as one whole session over the given streams: everything it
@@ -34,12 +37,12 @@ struct Opciones {
 // read or write. Allocates nothing while the session runs. Sessions do not
 // nest.
 [[nodiscard]] int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
-                          Destino& errores, Opciones opciones = {});
+                          Destino& errores, const Opciones& opciones = {});
 
 // `ejecuta` over standard input, standard output and the error stream, be
 // they a terminal, a file or a pipe. Defined by each platform's stream file.
 [[nodiscard]] int ejecuta_en_flujos_estandar(const std::function<void()>& programa,
-                                             Opciones opciones = {});
+                                             const Opciones& opciones = {});
 
 namespace detalle {
 
@@ -47,7 +50,7 @@ namespace detalle {
 // the dialogue operations. Internal to the dialogue module.
 class Sesion {
  public:
-  Sesion(Fuente& entrada, Destino& salida, Destino& errores, Opciones opciones);
+  Sesion(Fuente& entrada, Destino& salida, Destino& errores, const Opciones& opciones);
   Sesion(const Sesion&) = delete;
   Sesion& operator=(const Sesion&) = delete;
 
@@ -128,10 +131,17 @@ class Sesion {
       termina_sin_contar();
     }
   }
+  // An answer has been read: the question it answered is no longer the one
+  // to write again.
+  void acepta_respuesta() {
+    largo_linea_ = 0;
+    limite_ = usados_;
+  }
 
-  // Writes again the prompt line: what the program wrote to standard output
-  // since its last line break or the last clearing of the screen, leaving
-  // out earlier rewrites and echoes.
+  // Writes again the question waiting for its answer: what the program wrote
+  // to standard output since the later of its last line break, the last
+  // clearing of the screen and the last answer read, leaving out earlier
+  // rewrites and echoes.
   void repite_linea();
 
   // Writes out what is buffered and gives the session's exit status, 1 if
@@ -146,19 +156,24 @@ class Sesion {
   // not one per prompt.
   static constexpr std::size_t tam_salida = 65536;
   static constexpr std::size_t tam_entrada = 65536;
-  // Room for the longest prompt line the programs write: the readings loop
-  // writes up to 32767 prompts back to back on one line, 1 201 273 bytes.
-  // Untouched, the pages cost nothing; a longer line would keep its last
-  // bytes, where the question is.
-  static constexpr std::size_t tam_linea = 1310720;
+  // Room for the longest question: the programs' longest line without a
+  // line break is well under a tenth of it. A longer one would keep its
+  // last bytes, where the question is.
+  static constexpr std::size_t tam_linea = 4096;
 
   void rellena();
-  [[noreturn]] void falla_lectura();
+  [[noreturn]] void falla_lectura(const Razon& razon);
   void escribe_por_partes(std::string_view texto);
   void escribe_espacios_por_partes(std::size_t n);
   [[nodiscard]] bool vacia_o_avisa();
   void escribe_error(std::string_view texto);
-  [[nodiscard]] static bool entrega(Destino& destino, const char* datos, std::size_t n);
+  // "<program>: <what failed>: <why>" on the error stream.
+  void escribe_error_de_flujo(std::string_view que, const Razon& razon);
+  // A terminal that shows the output of a session whose input is not typed
+  // there gets a line break after the last line, so that the shell's
+  // prompt does not follow the last question.
+  void termina_linea();
+  [[nodiscard]] static Intento entrega(Destino& destino, const char* datos, std::size_t n);
 
   // The prompt line is kept lazily: bytes from `limite_` on in the output
   // buffer still count towards it and are folded in only when the buffer is
@@ -177,7 +192,10 @@ class Sesion {
   Fuente& fuente_;
   Destino& salida_;
   Destino& errores_;
+  std::string_view programa_;
   bool terminal_;
+  // The input is typed at a terminal.
+  bool teclado_;
   bool eco_;
   // Static storage, left uninitialised by the program: untouched pages cost
   // nothing at start-up, and a session never allocates.
@@ -190,6 +208,8 @@ class Sesion {
   char* const pendiente_;
   std::size_t usados_ = 0;
   bool salida_rota_ = false;
+  // The last byte written out, for `termina_linea`.
+  char ultimo_ = '\n';
   char* const linea_;
   std::size_t largo_linea_ = 0;
   std::size_t limite_ = 0;

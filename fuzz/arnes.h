@@ -19,8 +19,10 @@
 namespace arnes {
 
 inline constexpr std::string_view aviso = "Valor no válido: escriba un número.";
-inline constexpr std::string_view error_escritura = "Error de escritura en la salida estándar.";
-inline constexpr std::string_view error_lectura = "Error de lectura en la entrada estándar.";
+inline constexpr std::string_view error_escritura =
+    "error de escritura en la salida estándar: no queda espacio en el dispositivo";
+inline constexpr std::string_view error_lectura =
+    "error de lectura en la entrada estándar: error de entrada/salida";
 
 inline bool es_fallo(std::string_view linea) {
   return linea == "Floating point error: Divide by 0." ||
@@ -35,7 +37,8 @@ class Fuente final : public dialogo::Fuente {
       : memoria_(datos, trozo, ocupada), falla_(falla) {}
   dialogo::Intento lee(char* destino, std::size_t n) override {
     const dialogo::Intento r = memoria_.lee(destino, n);
-    if (r.estado == dialogo::Intento::fin && falla_) return {dialogo::Intento::error, 0};
+    if (r.estado == dialogo::Intento::fin && falla_)
+      return {dialogo::Intento::error, 0, {"error de entrada/salida"}};
     return r;
   }
 

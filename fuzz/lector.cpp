@@ -16,14 +16,19 @@ void compara_con_strtof(const std::string& entrada) {
   static const std::regex numero(
       R"(^[ \t\r\n\v\f]*([+-]?([0-9]+(\.[0-9]*)?|\.[0-9]+)([eE][+-]?[0-9]+)?)([ \t\r\n\v\f]|$))");
   static const std::regex blanco(R"(^[ \t\r\n\v\f]*$)");
+  // A byte-order mark at the start is not part of the text: a UTF-8 one is
+  // dropped, and a UTF-16 input is another text altogether, left to the
+  // session check below.
+  if (entrada.rfind("\xff\xfe", 0) == 0 || entrada.rfind("\xfe\xff", 0) == 0) return;
+  const std::string texto = entrada.rfind("\xef\xbb\xbf", 0) == 0 ? entrada.substr(3) : entrada;
   dialogo::Real x;
   std::string salida, errores;
   dialogo::FuenteMemoria fuente(entrada, 7);
   dialogo::DestinoMemoria destino(salida), error(errores);
   const int estado = dialogo::ejecuta([&] { dialogo::lee_real(x); }, fuente, destino, error);
   std::smatch m;
-  if (!std::regex_search(entrada, m, numero)) {
-    if (std::regex_match(entrada, blanco)) {
+  if (!std::regex_search(texto, m, numero)) {
+    if (std::regex_match(texto, blanco)) {
       if (estado != 0 || !errores.empty()) std::abort();
     } else if (errores.rfind(arnes::aviso, 0) != 0) {
       std::abort();

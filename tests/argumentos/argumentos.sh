@@ -117,7 +117,7 @@ done
 for opcion in --help --version; do
   corre "$opcion" >/dev/full 2>"$trabajo/errores" </dev/null
   estado=$?
-  if [ "$estado" = 1 ] && [ "$(cat "$trabajo/errores")" = "Error de escritura en la salida estándar." ]; then
+  if [ "$estado" = 1 ] && [ "$(cat "$trabajo/errores")" = "$programa: error de escritura en la salida estándar: no queda espacio en el dispositivo" ]; then
     echo "ok: $programa $opcion >/dev/full"
   else
     falla "$opcion >/dev/full: status $estado, error stream '$(cat "$trabajo/errores")'"

@@ -89,11 +89,11 @@ TEST(Escritura, RefusedWriteIsReported) {
       },
       65536, 1000);
   EXPECT_EQ(r.estado, 1);
-  EXPECT_EQ(r.errores, "Error de escritura en la salida estándar.\n");
+  EXPECT_EQ(r.errores, "error de escritura en la salida estándar: no queda espacio en el dispositivo\n");
   const Resultado corto = corre(
       "", [] { dialogo::muestra("hola", 0); }, 65536, 3);
   EXPECT_EQ(corto.estado, 1);
-  EXPECT_EQ(corto.errores, "Error de escritura en la salida estándar.\n");
+  EXPECT_EQ(corto.errores, "error de escritura en la salida estándar: no queda espacio en el dispositivo\n");
 }
 
 }  // namespace

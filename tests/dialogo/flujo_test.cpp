@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -15,13 +16,13 @@ using dialogo::Real;
 
 namespace {
 
-// Input that gives its bytes, then fails as a directory or a hung-up
-// terminal does.
+// Input that gives its bytes, then fails as a hung-up terminal does, with
+// an error number that has no description.
 class FuenteRota final : public dialogo::Fuente {
  public:
   explicit FuenteRota(std::string_view antes) : antes_(antes) {}
   Intento lee(char* destino, std::size_t n) override {
-    if (antes_.empty()) return {Intento::error, 0};
+    if (antes_.empty()) return {Intento::error, 0, {{}, 5}};
     const std::size_t k = std::min(n, antes_.size());
     std::memcpy(destino, antes_.data(), k);
     antes_.remove_prefix(k);
@@ -42,9 +43,9 @@ class Pantalla final : public dialogo::Destino {
   }
   bool es_terminal() const override { return true; }
   dialogo::Borrado borrado() const override { return borrado_; }
-  bool borra() override {
+  Intento borra() override {
     texto_ += "<borrada>";
-    return true;
+    return {Intento::hecho, 0};
   }
 
  private:
@@ -70,8 +71,9 @@ void pregunta_dos(Real& a, Real& b) {
   dialogo::muestra_valor("\nA+B = %f\n", 0, a + b);
 }
 
-const std::string error_lectura = "Error de lectura en la entrada estándar.\n";
-const std::string error_escritura = "Error de escritura en la salida estándar.\n";
+const std::string error_lectura = "error de lectura en la entrada estándar: error desconocido 5\n";
+const std::string error_escritura =
+    "error de escritura en la salida estándar: no queda espacio en el dispositivo\n";
 
 // A failed read is no end of input: what was written is out, then the
 // message, status 1.
@@ -174,14 +176,78 @@ TEST(Terminal, EndOfInputEndsTheLine) {
   }
 }
 
+// A terminal that shows a session whose answers come from a file or a pipe
+// gets its last line ended, however the session ends, so that the shell's
+// prompt starts a line of its own; when the answers are typed there, the
+// typed Enter ends the lines and nothing is added.
+TEST(Terminal, AnswersNotTypedThereEndTheLastLine) {
+  const auto termina_en_pregunta = [] {
+    Real a;
+    dialogo::muestra("A :", 1);
+    dialogo::lee_real(a);
+    dialogo::muestra("\nFin :", 1);
+  };
+  const auto falla_en_pregunta = [] {
+    Real a;
+    dialogo::muestra("A :", 1);
+    dialogo::lee_real(a);
+    a = a / Real{};
+  };
+  const struct {
+    const char* nombre;
+    std::function<void()> programa;
+    const char* entrada;
+    bool teclado;
+    bool eco;
+    int estado;
+    const char* salida;
+  } casos[] = {
+      {"ends on a question", termina_en_pregunta, "1\n", false, false, 0, "A : \nFin : \n"},
+      {"typed there", termina_en_pregunta, "1\n", true, false, 0, "A : \nFin : "},
+      {"ends on a line break", [] { dialogo::muestra("uno\n", 0); }, "", false, false, 0,
+       "uno\n"},
+      {"a fault", falla_en_pregunta, "1\n", false, false, 1, "A : \n"},
+      {"end of input", termina_en_pregunta, "", false, false, 0, "A : \n"},
+      {"end of input, typed there", termina_en_pregunta, "", true, false, 0, "A : \n"},
+      {"echo", termina_en_pregunta, "1", false, true, 0, "A : 1\n\nFin : \n"},
+      {"end of input after an echo", falla_en_pregunta, "", false, true, 0, "A : \n"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    std::string salida, errores;
+    dialogo::FuenteMemoria memoria(caso.entrada);
+    Teclado teclado(caso.entrada);
+    Pantalla pantalla(salida, dialogo::Borrado::codigos);
+    dialogo::DestinoMemoria error(errores);
+    dialogo::Fuente& fuente = caso.teclado ? static_cast<dialogo::Fuente&>(teclado) : memoria;
+    EXPECT_EQ(dialogo::ejecuta(caso.programa, fuente, pantalla, error, {caso.eco}), caso.estado);
+    EXPECT_EQ(salida, caso.salida);
+  }
+}
+
+// A failed stream is reported in one line that names the program and why.
+TEST(Escritura, TheReportNamesTheProgramAndTheReason) {
+  std::string salida, errores;
+  dialogo::FuenteMemoria fuente("");
+  dialogo::DestinoMemoria destino(salida, 2), error(errores);
+  dialogo::Opciones opciones;
+  opciones.programa = "barraje";
+  EXPECT_EQ(dialogo::ejecuta([] { dialogo::muestra("hola", 0); }, fuente, destino, error, opciones),
+            1);
+  EXPECT_EQ(salida, "ho");
+  EXPECT_EQ(errores,
+            "barraje: error de escritura en la salida estándar: no queda espacio en el "
+            "dispositivo\n");
+}
+
 TEST(Terminal, ClearingAsTheDestinationDoesIt) {
   const struct {
     dialogo::Borrado borrado;
     const char* salida;
   } casos[] = {
-      {dialogo::Borrado::nada, "uno\ndos"},
-      {dialogo::Borrado::codigos, "uno\n\x1b[H\x1b[2Jdos"},
-      {dialogo::Borrado::propio, "uno\n<borrada>dos"},
+      {dialogo::Borrado::nada, "uno\ndos\n"},
+      {dialogo::Borrado::codigos, "uno\n\x1b[H\x1b[2Jdos\n"},
+      {dialogo::Borrado::propio, "uno\n<borrada>dos\n"},
   };
   for (const auto& caso : casos) {
     std::string salida, errores;

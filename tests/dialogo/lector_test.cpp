@@ -312,9 +312,10 @@ TEST(EntradaNoValida, WritesThePromptLineAgain) {
   }
 }
 
-// Prompts written back to back on one line all belong to the prompt line;
-// an earlier rewrite does not.
-TEST(EntradaNoValida, PromptsOnOneLineAndEarlierRewrites) {
+// The question written again is what was written since the last answer
+// read, even on a line that the answers did not end, and not an earlier
+// rewrite.
+TEST(EntradaNoValida, TheQuestionSinceTheLastAnswer) {
   Real a, b;
   const Resultado r = corre("x\n1\ny\n2\n", [&] {
     dialogo::muestra("\n", 0);
@@ -323,7 +324,7 @@ TEST(EntradaNoValida, PromptsOnOneLineAndEarlierRewrites) {
     dialogo::muestra_valor(" L %d :", 1, std::int16_t{2});
     dialogo::lee_real(b);
   });
-  EXPECT_EQ(r.salida, "\n L 1 :  L 1 :  L 2 :  L 1 :  L 2 : ");
+  EXPECT_EQ(r.salida, "\n L 1 :  L 1 :  L 2 :  L 2 : ");
   EXPECT_EQ(b.simple(), 2.0f);
 }
 
@@ -338,23 +339,27 @@ TEST(EntradaNoValida, OrderOfTheStreams) {
   EXPECT_EQ(orden, "[1]Dato : [2]" + no_valido + "[1]Dato : fin");
 }
 
-// The longest prompt line the programs write, 32767 readings' prompts back
-// to back, is written again whole; a longer one is written again by its end.
-TEST(EntradaNoValida, LongPromptLinesAreWrittenAgain) {
-  std::string linea;
+// However many questions and answers a line holds, only the last question
+// is written again; a question longer than the room kept for it is written
+// again by its end.
+TEST(EntradaNoValida, OnlyTheLastQuestionOfALongLine) {
   {
     Real x;
-    const Resultado r = corre("x\n4\n", [&] {
+    std::string entrada;
+    for (int n = 1; n < 1000; ++n)
+      entrada += "1 ";
+    entrada += "x\n4\n";
+    const Resultado r = corre(entrada, [&] {
       dialogo::muestra("\n", 0);
-      for (int n = 1; n <= 32767; ++n)
+      for (int n = 1; n <= 1000; ++n) {
         dialogo::muestra_valor(" Dame el valor de la lectura %d :", 1,
                                static_cast<std::int16_t>(n));
-      dialogo::lee_real(x);
+        dialogo::lee_real(x);
+      }
     });
-    ASSERT_EQ(r.salida.size() % 2, 1u);
-    linea = r.salida.substr(1, r.salida.size() / 2);
-    EXPECT_EQ(linea.size(), 1201273u);
-    EXPECT_EQ(r.salida, "\n" + linea + linea);
+    const std::string ultima = " Dame el valor de la lectura 1000 : ";
+    ASSERT_GT(r.salida.size(), 2 * ultima.size());
+    EXPECT_EQ(r.salida.substr(r.salida.size() - 2 * ultima.size()), ultima + ultima);
     EXPECT_EQ(x.simple(), 4.0f);
   }
   const std::string largo = std::string(1400000, 'a') + "Dato : ";
@@ -365,7 +370,8 @@ TEST(EntradaNoValida, LongPromptLinesAreWrittenAgain) {
   });
   ASSERT_GT(r.salida.size(), largo.size());
   const std::string repetido = r.salida.substr(largo.size());
-  EXPECT_GE(repetido.size(), linea.size());
+  EXPECT_GE(repetido.size(), 1000u);
+  EXPECT_LT(repetido.size(), largo.size());
   EXPECT_EQ(repetido, largo.substr(largo.size() - repetido.size()));
 }
 

@@ -10,18 +10,19 @@
 string(REPLACE "|" ";" programas "${PROGRAMAS}")
 
 # The headers of dialogo/, from the lowest to the highest.
-set(orden flujo.h flujo_memoria.h sesion.h mensajes.h dialogo.h argumentos.h)
+set(orden mensajes.h flujo.h flujo_memoria.h codificacion.h sesion.h dialogo.h argumentos.h)
 # What each source of dialogo/ stands on: the rank of the header it
 # implements, or above the headers it needs.
-set(rango_flujo_memoria.cpp 1)
-set(rango_flujo_posix.cpp 2)
-set(rango_flujo_windows.cpp 2)
-set(rango_flujo_web.cpp 2)
-set(rango_sesion.cpp 3)
-set(rango_fallo.cpp 3)
-set(rango_escritor.cpp 4)
-set(rango_lector.cpp 4)
-set(rango_argumentos.cpp 5)
+set(rango_flujo_memoria.cpp 2)
+set(rango_codificacion.cpp 3)
+set(rango_flujo_posix.cpp 4)
+set(rango_flujo_windows.cpp 4)
+set(rango_flujo_web.cpp 4)
+set(rango_sesion.cpp 4)
+set(rango_fallo.cpp 4)
+set(rango_escritor.cpp 5)
+set(rango_lector.cpp 5)
+set(rango_argumentos.cpp 6)
 
 set(fallos "")
 macro(falla texto)

@@ -29,8 +29,13 @@
 
 namespace {
 
-const std::string error_lectura = "Error de lectura en la entrada estándar.\n";
-const std::string error_escritura = "Error de escritura en la salida estándar.\n";
+// A failed read or write, as reported: the program, what failed, and why.
+std::string error_lectura(const char* programa, const char* razon) {
+  return std::string(programa) + ": error de lectura en la entrada estándar: " + razon + "\n";
+}
+std::string error_escritura(const char* programa, const char* razon) {
+  return std::string(programa) + ": error de escritura en la salida estándar: " + razon + "\n";
+}
 
 // A program with a few answers to drive it: a complete session, a long one
 // (many calculations, much output), and one that ends in a division by zero.
@@ -150,15 +155,20 @@ TEST(EntradaQueFalla, DirectoryOrClosedDescriptor) {
     const Corrida primera = corre_con(t, p, "");
     ASSERT_EQ(primera.estado, 0) << p.nombre;
     ASSERT_FALSE(primera.salida.empty());
-    const std::pair<const char*, std::function<void()>> casos[] = {
-        {"directory", [] { ::dup2(::open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO); }},
-        {"closed", [] { ::close(STDIN_FILENO); }},
+    const struct {
+      const char* nombre;
+      std::function<void()> prepara;
+      const char* razon;
+    } casos[] = {
+        {"directory", [] { ::dup2(::open("/", O_RDONLY | O_DIRECTORY), STDIN_FILENO); },
+         "es un directorio"},
+        {"closed", [] { ::close(STDIN_FILENO); }, "descriptor de archivo no válido"},
     };
-    for (const auto& [nombre, prepara] : casos) {
-      const Corrida c = corre(t, p.ruta(), prepara);
-      SCOPED_TRACE(std::string(p.nombre) + ", " + nombre);
+    for (const auto& caso : casos) {
+      const Corrida c = corre(t, p.ruta(), caso.prepara);
+      SCOPED_TRACE(std::string(p.nombre) + ", " + caso.nombre);
       EXPECT_EQ(c.estado, 1);
-      EXPECT_EQ(c.errores, error_lectura);
+      EXPECT_EQ(c.errores, error_lectura(p.nombre, caso.razon));
       EXPECT_EQ(c.salida, primera.salida);
     }
   }
@@ -282,9 +292,13 @@ Corte conexion() {
 // The input is cut off after the first answer: that is a failed read, not
 // the end of the input.
 TEST(EntradaCortada, IsAReadError) {
-  const std::pair<const char*, Corte (*)()> cortes[] = {{"hung-up terminal", terminal},
-                                                        {"reset connection", conexion}};
-  for (const auto& [nombre, abre_corte] : cortes) {
+  const struct {
+    const char* nombre;
+    Corte (*abre_corte)();
+    const char* razon;
+  } cortes[] = {{"hung-up terminal", terminal, "error de entrada/salida"},
+                {"reset connection", conexion, "el otro extremo cerró la conexión"}};
+  for (const auto& [nombre, abre_corte, razon] : cortes) {
     for (const Programa& p : programas()) {
       Trabajo t;
       const std::string antes = p.sesion.substr(0, p.sesion.find('\n') + 1);
@@ -307,15 +321,15 @@ TEST(EntradaCortada, IsAReadError) {
           });
       SCOPED_TRACE(std::string(p.nombre) + ", " + nombre);
       EXPECT_EQ(c.estado, 1);
-      EXPECT_EQ(c.errores, error_lectura);
+      EXPECT_EQ(c.errores, error_lectura(p.nombre, razon));
       EXPECT_EQ(c.salida, referencia.salida);
     }
   }
 }
 
-// The disk fills right when a division by zero is to be reported: both
-// messages reach the error stream, the write error first; what fitted was
-// written.
+// The file reaches its size limit right when a division by zero is to be
+// reported: both messages reach the error stream, the write error first;
+// what fitted was written.
 TEST(DiscoLleno, BeforeAFault) {
   for (const Programa& p : programas()) {
     Trabajo t;
@@ -335,8 +349,57 @@ TEST(DiscoLleno, BeforeAFault) {
     });
     SCOPED_TRACE(p.nombre);
     EXPECT_EQ(c.estado, 1);
-    EXPECT_EQ(c.errores, error_escritura + p.fallo);
+    EXPECT_EQ(c.errores, error_escritura(p.nombre, "archivo demasiado grande") + p.fallo);
     EXPECT_EQ(c.salida, completa.salida.substr(0, cabe));
+  }
+}
+
+// Output that nobody reads any more, with SIGPIPE ignored as some parents
+// leave it: a broken pipe, said so.
+TEST(TuberiaRota, IsAWriteError) {
+  for (const Programa& p : programas()) {
+    Trabajo t;
+    escribe_archivo(t.ruta("respuestas"), p.larga);
+    const std::string entrada = t.ruta("respuestas");
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ::close(tubo[0]);
+    const Corrida c = corre(t, p.ruta(), [&] {
+      ::dup2(abre(entrada, O_RDONLY), STDIN_FILENO);
+      ::dup2(tubo[1], STDOUT_FILENO);
+      ::signal(SIGPIPE, SIG_IGN);
+    });
+    ::close(tubo[1]);
+    SCOPED_TRACE(p.nombre);
+    EXPECT_EQ(c.estado, 1);
+    EXPECT_EQ(c.errores, error_escritura(p.nombre, "tubería rota"));
+  }
+}
+
+// A whole session, the longest readings loop included, fits in 1 MiB of
+// data.
+TEST(LimiteDeMemoria, ASessionInOneMebibyteOfData) {
+  if (std::getenv("FALLAS_SIN_LIMITE_DE_MEMORIA") != nullptr)
+    GTEST_SKIP() << "the sanitizers reserve far more data than any limit here";
+  std::string lecturas = "2\n1\n10\n0.5\n32767\n";
+  for (int k = 0; k < 32767; ++k)
+    lecturas += k == 4 ? "x\n5\n" : "5\n";
+  lecturas += "4\n";
+  Trabajo t;
+  for (const Programa& p : programas()) {
+    const std::string respuestas = std::string(p.nombre) == "aterrizaje" ? lecturas : p.larga;
+    const Corrida referencia = corre_con(t, p, respuestas);
+    ASSERT_EQ(referencia.estado, 0);
+    const std::string entrada = t.ruta("respuestas");
+    const Corrida c = corre(t, p.ruta(), [&] {
+      ::dup2(abre(entrada, O_RDONLY), STDIN_FILENO);
+      const rlimit limite{1024 * 1024, 1024 * 1024};
+      ::setrlimit(RLIMIT_DATA, &limite);
+    });
+    SCOPED_TRACE(p.nombre);
+    EXPECT_EQ(c.estado, 0);
+    EXPECT_EQ(c.senal, 0);
+    EXPECT_EQ(c.salida, referencia.salida);
   }
 }
 

@@ -19,6 +19,9 @@ trap 'rm -rf "$trabajo"' EXIT
 fallos=0 corridas=0
 
 aviso=$'Valor no válido: escriba un número.\n'
+# The name the program gives itself in its messages.
+nombre_programa=$(basename "$programa")
+nombre_programa=${nombre_programa%.*}
 
 # corre NAME: runs the program on $trabajo/NAME.in; leaves .out, .err, status.
 corre() {
@@ -81,6 +84,15 @@ for entrada in "$ejemplos"/*.entrada; do
   espera "$nombre.crlf" 0 ""
   cmp -s "$trabajo/$nombre.crlf.out" "$esperado" || falla "$nombre.crlf" "output differs from $esperado"
 
+  # As Windows editors save it: Notepad's UTF-8 with a byte-order mark, and
+  # PowerShell 5.1's UTF-16LE with one, both with CR LF.
+  { printf '\357\273\277'; cat "$trabajo/$nombre.crlf.in"; } >"$trabajo/$nombre.bom.in"
+  espera "$nombre.bom" 0 ""
+  cmp -s "$trabajo/$nombre.bom.out" "$esperado" || falla "$nombre.bom" "output differs from $esperado"
+  { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$trabajo/$nombre.crlf.in"; } >"$trabajo/$nombre.utf16.in"
+  espera "$nombre.utf16" 0 ""
+  cmp -s "$trabajo/$nombre.utf16.out" "$esperado" || falla "$nombre.utf16" "output differs from $esperado"
+
   # The input ends after each answer in turn: status 0, and what was written
   # is the beginning of the whole transcript.
   mapfile -t respuestas < <(tr -s ' \t\r\n' '\n' <"$entrada")
@@ -98,7 +110,7 @@ for entrada in "$ejemplos"/*.entrada; do
   timeout 10 "${emulador[@]}" "$programa" <"$entrada" >/dev/full 2>"$trabajo/$nombre.full.err"
   estado=$?
   [ "$estado" = 1 ] || falla "$nombre.full" "status $estado, expected 1"
-  [ "$(cat "$trabajo/$nombre.full.err")" = "Error de escritura en la salida estándar." ] ||
+  [ "$(cat "$trabajo/$nombre.full.err")" = "$nombre_programa: error de escritura en la salida estándar: no queda espacio en el dispositivo" ] ||
     falla "$nombre.full" "error stream: $(head -c 300 "$trabajo/$nombre.full.err")"
 done
 

@@ -169,6 +169,19 @@ if [ -x "$bin/aislamiento" ]; then
   fila_exacta "FIN:0"
 fi
 
+# Answers from a file, the results on the terminal: a session that ends by
+# its exit option still ends its last line, so that the shell's next words
+# start a line of their own instead of following "Opción :".
+ejemplo=$(dirname "$0")/../../ejemplos/barraje/flecha_cobre.entrada
+if [ -x "$bin/barraje" ] && [ -f "$ejemplo" ]; then
+  socket=$base.archivo
+  t new-session -d -s prueba -x 100 -y 60 \
+    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 $bin/barraje < $(printf '%q' "$ejemplo"); echo \"FIN:\$?\"; sleep 60"
+  espera "FIN:0"
+  fila_exacta "FIN:0"
+  despues "Opción :" "FIN:0"
+fi
+
 # A terminal that cannot move its cursor is not cleared: the menu stays above
 # the calculation.
 if [ -x "$bin/barraje" ]; then

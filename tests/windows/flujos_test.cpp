@@ -14,8 +14,13 @@ using dialogo::Real;
 
 namespace {
 
-const std::string error_lectura = "Error de lectura en la entrada estándar.\n";
-const std::string error_escritura = "Error de escritura en la salida estándar.\n";
+// A failed read or write, as reported with its reason.
+std::string error_lectura(const char* razon) {
+  return std::string("error de lectura en la entrada estándar: ") + razon + "\n";
+}
+std::string error_escritura(const char* razon) {
+  return std::string("error de escritura en la salida estándar: ") + razon + "\n";
+}
 const std::string no_valido = "Valor no válido: escriba un número.\n";
 
 // The reading end of a pipe, drained on a thread of its own into a string.
@@ -169,7 +174,7 @@ TEST(Fallo, UnusableHandles) {
     Recolector salida, errores;
     EXPECT_EQ(corre_con(nullptr, salida.escritura(), errores.escritura(), pregunta_dos), 1);
     EXPECT_EQ(salida.termina(), "A : ");
-    EXPECT_EQ(errores.termina(), error_lectura);
+    EXPECT_EQ(errores.termina(), error_lectura("descriptor de archivo no válido"));
   }
   {
     SCOPED_TRACE("input from a pipe's writing end");
@@ -177,14 +182,14 @@ TEST(Fallo, UnusableHandles) {
     EXPECT_EQ(corre_con(otra.escritura(), salida.escritura(), errores.escritura(), pregunta_dos),
               1);
     EXPECT_EQ(salida.termina(), "A : ");
-    EXPECT_EQ(errores.termina(), error_lectura);
+    EXPECT_EQ(errores.termina(), error_lectura("acceso denegado"));
   }
   {
     SCOPED_TRACE("no output handle");
     Alimentador entrada("3 4\n");
     Recolector errores;
     EXPECT_EQ(corre_con(entrada.lectura(), nullptr, errores.escritura(), pregunta_dos), 1);
-    EXPECT_EQ(errores.termina(), error_escritura);
+    EXPECT_EQ(errores.termina(), error_escritura("descriptor de archivo no válido"));
   }
   {
     SCOPED_TRACE("output to a pipe nobody reads any more");
@@ -194,7 +199,7 @@ TEST(Fallo, UnusableHandles) {
     Alimentador entrada("3 4\n");
     Recolector errores;
     EXPECT_EQ(corre_con(entrada.lectura(), escritura, errores.escritura(), pregunta_dos), 1);
-    EXPECT_EQ(errores.termina(), error_escritura);
+    EXPECT_EQ(errores.termina(), error_escritura("tubería rota"));
     CloseHandle(escritura);
   }
 }
