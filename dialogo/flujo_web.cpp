@@ -6,11 +6,13 @@
 // straight sequence of prompts and reads.
 //
 // The page's `consola` has
-//   lee(n)          a promise of at most n bytes of typed input (a
+//   lee(n)          a promise of at most n bytes of the answers given (a
 //                   Uint8Array, not empty), or of null once the input ends;
-//   escribe(fd, b)  shows the bytes b written to descriptor fd (1 or 2).
-// Its screen is a terminal that clears with the usual escape codes and echoes
-// the typing itself.
+//   escribe(fd, b)  shows the bytes b written to descriptor fd (1 or 2); b is
+//                   a view of the module's memory, valid during the call only.
+// The page is no terminal: it shows lines of text, answers included, and the
+// program echoes them (--eco) as it reads them. It starts a new screen at the
+// usual clearing codes.
 #include <emscripten.h>
 
 #include <climits>
@@ -54,10 +56,11 @@ EM_ASYNC_JS(void, subestaciones_espera, (), {
   await new Promise((resuelve) => setTimeout(resuelve, 5));
 });
 
-// The bytes are copied out of the module's memory at once: the terminal parses
-// what it is given later, when the buffer already holds other bytes.
+// Both hosts take the bytes before the call returns, so a view of the
+// module's memory does: copying every block written costs node a fifth of
+// its time on a long batch.
 EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
-  const bytes = HEAPU8.slice(datos, datos + n);
+  const bytes = HEAPU8.subarray(datos, datos + n);
   const consola = Module["consola"];
   if (consola) {
     consola["escribe"](fd, bytes);
@@ -71,13 +74,14 @@ EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
 });
 
 EM_JS(int, subestaciones_es_terminal, (int fd), {
-  if (Module["consola"]) return 1;
+  if (Module["consola"]) return 0;
   return require("tty").isatty(fd) ? 1 : 0;
 });
 
-// A terminal that says it cannot move its cursor gets no clearing codes.
-EM_JS(int, subestaciones_borra_con_codigos, (), {
+// The page clears; a terminal that says it cannot move its cursor does not.
+EM_JS(int, subestaciones_borra_con_codigos, (int fd), {
   if (Module["consola"]) return 1;
+  if (!require("tty").isatty(fd)) return 0;
   const term = process.env["TERM"];
   return term !== undefined && term !== "" && term !== "dumb" ? 1 : 0;
 });
@@ -125,7 +129,7 @@ class Salida final : public Destino {
   }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
   [[nodiscard]] Borrado borrado() const override {
-    return terminal_ && subestaciones_borra_con_codigos() == 1 ? Borrado::codigos : Borrado::nada;
+    return subestaciones_borra_con_codigos(fd_) == 1 ? Borrado::codigos : Borrado::nada;
   }
 
  private:
