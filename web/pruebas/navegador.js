@@ -190,7 +190,8 @@ function en_vista(vista) {
                           r.right <= window.innerWidth && r.width > 0;
     return { campo: dentro(campo), pregunta: dentro(pregunta),
              texto: document.querySelector('.registro:not([hidden]) .pregunta').textContent,
-             alto: window.innerHeight, y: campo.top };
+             rectangulos: [campo, pregunta].map((r) => [r.left, r.top, r.right, r.bottom].map(Math.round)),
+             ventana: [window.innerWidth, window.innerHeight] };
   });
 }
 
@@ -232,7 +233,7 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
         const v = await en_vista(vista);
         assert.ok(v.campo && v.pregunta,
                   `after «${linea}» the question «${v.texto}» or its field is out of view ` +
-                  `(field at y=${v.y} of ${v.alto})`);
+                  `(${JSON.stringify(v)})`);
         if (k === 1 && (nombre_pantalla === 'telefono' || nombre_pantalla === '1366x657')) {
           await vista.screenshot({ path: path.join(capturas, `${caso.programa}-${nombre_pantalla}.png`) });
         }
