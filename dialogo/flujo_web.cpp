@@ -39,15 +39,14 @@ EM_ASYNC_JS(int, subestaciones_lee, (char* destino, int n), {
     HEAPU8.set(bytes.subarray(0, k), destino);
     return k;
   }
-  const recibidos = Buffer.alloc(n);
-  const k = await new Promise((resuelve) => {
-    require("fs").read(0, recibidos, 0, n, null, (error, leidos) => {
-      if (!error) resuelve(leidos);
-      else resuelve(error.code === "EAGAIN" || error.code === "EWOULDBLOCK" ? -2 : -1);
-    });
-  });
-  if (k > 0) HEAPU8.set(recibidos.subarray(0, k), destino);
-  return k;
+  // node has nothing else to do meanwhile: a blocking read spares a turn of
+  // its event loop for every block of a batch.
+  try {
+    return require("fs").readSync(0, HEAPU8, destino, n, null);
+  } catch (error) {
+    if (error.code === "EOF") return 0;
+    return error.code === "EAGAIN" || error.code === "EWOULDBLOCK" ? -2 : -1;
+  }
 });
 
 // node cannot wait for a descriptor to become ready, so a busy stream is tried
@@ -117,7 +116,11 @@ class Entrada final : public Fuente {
 
 class Salida final : public Destino {
  public:
-  explicit Salida(int fd) : fd_(fd), terminal_(subestaciones_es_terminal(fd) == 1) {}
+  // Asked once: a batch clears the screen at every menu.
+  explicit Salida(int fd)
+      : fd_(fd),
+        terminal_(subestaciones_es_terminal(fd) == 1),
+        borrado_(subestaciones_borra_con_codigos(fd) == 1 ? Borrado::codigos : Borrado::nada) {}
   [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
     const Intento r = intento(subestaciones_escribe(fd_, datos, acota(n)));
     // Output never ends: a write that moved nothing has failed.
@@ -128,13 +131,12 @@ class Salida final : public Destino {
     return true;
   }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
-  [[nodiscard]] Borrado borrado() const override {
-    return subestaciones_borra_con_codigos(fd_) == 1 ? Borrado::codigos : Borrado::nada;
-  }
+  [[nodiscard]] Borrado borrado() const override { return borrado_; }
 
  private:
   int fd_;
   bool terminal_;
+  Borrado borrado_;
 };
 
 }  // namespace

@@ -64,8 +64,7 @@
       this.lector = null;
       this.fin_leido = false;
       this.ultimo_error = '';
-      // The session's text as the programs wrote it, without clearing codes.
-      this.partes = [];
+      // The start of a clearing code that a write cut off.
       this.resto = '';
       this.pendientes = [];
       this.decodifica = { 1: new TextDecoder(), 2: new TextDecoder() };
@@ -124,7 +123,6 @@
       if (!this.vigente) return;
       const texto = this.decodifica[fd === 2 ? 2 : 1].decode(bytes, { stream: true });
       if (fd === 2) {
-        this.partes.push(texto);
         this.pendientes.push({ error: texto });
         this.ultimo_error = texto.trim();
         if (/no válido/.test(texto)) this.avisa(texto.trim(), true);
@@ -137,7 +135,6 @@
       trozos.forEach((trozo, k) => {
         if (k > 0) this.pendientes.push({ pantalla: true });
         if (trozo !== '') {
-          this.partes.push(trozo);
           const ultimo = this.pendientes[this.pendientes.length - 1];
           if (ultimo !== undefined && ultimo.texto !== undefined) ultimo.texto += trozo;
           else this.pendientes.push({ texto: trozo });
@@ -164,8 +161,16 @@
       if (this === actual && pendientes.length > 0) etiqueta_campo();
     }
 
+    // The session's text as the program wrote it, without clearing codes:
+    // the text on the page, which holds nothing else, but for the field.
     texto() {
-      return this.partes.join('') + this.resto;
+      this.muestra();
+      const partes = [];
+      const recorre = document.createTreeWalker(this.registro, NodeFilter.SHOW_TEXT, {
+        acceptNode: (nodo) => (respuesta.contains(nodo) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+      });
+      while (recorre.nextNode()) partes.push(recorre.currentNode.data);
+      return partes.join('') + this.resto;
     }
 
     // Called by the program: a promise of at most n bytes of the answers

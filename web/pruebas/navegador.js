@@ -195,8 +195,8 @@ function en_vista(vista) {
   });
 }
 
-// What a person reads on the page: the visible session's text.
-const visible = (vista) => vista.$eval('.registro:not([hidden])', (e) => e.innerText);
+// What a person reads on the page: the current screen's text.
+const visible = (vista) => vista.$eval('.registro:not([hidden]) .pantalla:last-child', (e) => e.innerText);
 
 function final_esperado(caso) {
   if (caso.estado === 1) return 'El programa terminó por un error aritmético (estado 1): ';
@@ -340,9 +340,11 @@ test('a long answer erased with Backspace: the screen, the session and the progr
   const flecha = eco(caso_de('barraje_flecha_cobre'));
   const esperado = flecha.slice(0, flecha.indexOf('Material ( 1,2 o 3 ) : ') + 23);
   assert.strictEqual(await sesion(vista), esperado);
-  const texto = await visible(vista);
-  assert.ok(!texto.includes('99'), 'erased digits left on the screen');
-  assert.match(texto, /Opción : 1\n/);
+  // The erased digits are nowhere on the page, the field is empty again.
+  const pagina_entera = await vista.$eval('.registro:not([hidden])', (e) => e.textContent);
+  assert.ok(!pagina_entera.includes('99'), 'erased digits left on the screen');
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '');
+  assert.match(await visible(vista), /^Material \( 1,2 o 3 \) : /m);
   await cierra(vista);
 });
 
