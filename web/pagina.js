@@ -58,6 +58,8 @@
       this.estado = 'cargando';
       this.aviso = '';
       this.problema = false;
+      // What was typed in the field and not sent, while another program is shown.
+      this.borrador = '';
       // The answers given, a line each, for the link that replays them.
       this.respuestas = [];
       this.listas = [];
@@ -219,6 +221,8 @@
       const lineas = texto.split('\n');
       if (lineas[lineas.length - 1] === '') lineas.pop();
       this.respuestas.push(...lineas);
+      // The notice of an invalid entry is answered by the next entry.
+      if (this.problema) this.avisa('', false);
       this.listas.push(codifica.encode(texto));
       this.entrega();
     }
@@ -325,7 +329,11 @@
       sesiones[nombre].arranca(['--eco']);
     }
     const esta = sesiones[nombre];
-    if (actual !== null && actual !== esta) actual.registro.hidden = true;
+    if (actual !== null && actual !== esta) {
+      actual.registro.hidden = true;
+      actual.borrador = campo.value;
+    }
+    if (actual !== esta) campo.value = esta.borrador;
     actual = esta;
     esta.registro.hidden = false;
     esta.pregunta.after(respuesta);
@@ -346,6 +354,7 @@
       delete sesiones[nombre];
     }
     if (actual !== null && actual.nombre === nombre) actual = null;
+    campo.value = '';
     return activa(nombre);
   }
 

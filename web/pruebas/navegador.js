@@ -386,8 +386,11 @@ test('each program keeps its session: switching away and back shows it waiting w
   await vista.focus('#campo');
   await responde(vista, '1');
   const barraje = await sesion(vista);
+  // What is typed and not sent stays with its program.
+  await vista.keyboard.type('12');
   await vista.click('nav button[data-programa="aterrizaje"]');
   await espera(vista);
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '');
   await responde(vista, '1');
   const aterrizaje = await sesion(vista);
   await vista.click('nav button[data-programa="barraje"]');
@@ -397,6 +400,8 @@ test('each program keeps its session: switching away and back shows it waiting w
   assert.strictEqual(await vista.$eval('#campo', (c) => c.getAttribute('aria-label')),
                      'Material ( 1,2 o 3 ) :');
   assert.deepStrictEqual(await en_vista(vista).then((v) => [v.campo, v.pregunta]), [true, true]);
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12');
+  await vista.$eval('#campo', (c) => { c.value = ''; });
   await responde(vista, '1');
   assert.match(await sesion(vista), /Material \( 1,2 o 3 \) : 1\n/);
   await vista.click('nav button[data-programa="aterrizaje"]');
@@ -431,10 +436,14 @@ test('Reiniciar and a reload ask before throwing answers away', async () => {
   assert.deepStrictEqual(dialogos, ['confirm', 'beforeunload']);
   assert.strictEqual(await sesion(vista), con_respuesta);
 
+  // A line typed and not sent does not reach the new run either.
   acepta = true;
+  await vista.focus('#campo');
+  await vista.keyboard.type('4');
   await vista.click('#reinicia');
   await espera(vista);
   assert.strictEqual(await sesion(vista), primera);
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '');
   await cierra(vista);
 });
 
