@@ -296,7 +296,7 @@ test('a pasted .entrada file goes answer by answer, each echoed after its questi
   await vista.waitForFunction(() => /copiada/.test(document.getElementById('aviso').textContent));
   assert.strictEqual(await del_portapapeles(), eco(caso));
 
-  // The link for the answers given replays them, with a comma in an answer.
+  // The link for the answers given.
   await vista.click('#enlace');
   await vista.waitForFunction(() => /enlace quedó copiado/.test(document.getElementById('aviso').textContent));
   const enlace = await del_portapapeles();
@@ -330,8 +330,22 @@ test('a dropped answers file and one chosen with the file button are read as pas
   await cierra(vista);
 });
 
-test('a long answer erased with Backspace: the screen, the session and the program agree', async () => {
+test('on a small phone: the field, its keyboard and its buttons; a long answer erased with ' +
+     'Backspace leaves the screen, the session and the program agreeing', async () => {
   const vista = await abre({ pantalla: '320x568' });
+  const campo = await vista.$eval('#campo', (c) => ({
+    pista: c.placeholder, tecla: c.enterKeyHint, teclado: c.inputMode,
+    visible: c.getBoundingClientRect().width > 0,
+  }));
+  assert.deepStrictEqual(campo, { pista: 'Escriba aquí su respuesta', tecla: 'send', teclado: 'decimal',
+                                  visible: true });
+  // The keyboard for numbers may lack the sign and the exponent: buttons give them.
+  await vista.tap('[data-signo="-"]');
+  await vista.keyboard.type('2.5');
+  await vista.tap('[data-signo="e"]');
+  await vista.keyboard.type('3');
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '-2.5e3');
+  await vista.$eval('#campo', (c) => { c.value = ''; });
   await vista.focus('#campo');
   const largo = '9'.repeat(70);
   await vista.keyboard.type(largo);
@@ -448,12 +462,16 @@ test('Reiniciar and a reload ask before throwing answers away', async () => {
 });
 
 test('a link replays its answers with their echo and waits; a bad one gives a notice', async () => {
-  const flecha = caso_de('barraje_flecha_cobre');
-  const respuestas = flecha.teclas.slice(0, -1);
-  const vista = await abre({ servida: true, direccion: '#barraje:' + respuestas.join(',') });
-  const esperado = eco(flecha).slice(0, eco(flecha).lastIndexOf('Opción : ') + 9);
-  assert.strictEqual(await sesion(vista), esperado);
+  // An invalid entry too: a comma within an answer goes as %2C.
+  const corregido = caso_de('barraje_corregido_y_fin_de_entrada');
+  const enlace = '#barraje:1,1,3%2C7,10,100,5';
+  const vista = await abre({ servida: true, direccion: enlace });
+  assert.strictEqual(await sesion(vista), eco(corregido));
   assert.strictEqual(await estado(vista), 'espera');
+  await vista.click('#enlace');
+  await vista.waitForFunction(() => /enlace quedó copiado/.test(document.getElementById('aviso').textContent));
+  assert.strictEqual(await vista.evaluate(() => navigator.clipboard.readText()),
+                     `${origen}/index.html${enlace}`);
   await cierra(vista);
 
   const casos_malos = [
