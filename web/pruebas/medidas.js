@@ -81,6 +81,23 @@ function renderers(raiz) {
                   `(${tiempos.map((t) => t.toFixed(0)).join(', ')})`);
     }
 
+    // For comparison: the renderer of an almost empty page.
+    const antes_del_blanco = renderers(navegador.process().pid);
+    const blanco = await navegador.newPage();
+    await blanco.goto('data:text/html,<p>.</p>');
+    await new Promise((r) => setTimeout(r, 1000));
+    // The new renderer that took the page, not the spare one started with it.
+    let vacio = null;
+    for (const [pid, m] of renderers(navegador.process().pid)) {
+      const antes = antes_del_blanco.get(pid);
+      if ((antes === undefined || m.rss > antes.rss + 10) && (vacio === null || m.rss > vacio.rss)) vacio = m;
+    }
+    if (vacio !== null) {
+      console.log(`an almost empty page's renderer: ${vacio.rss.toFixed(0)} MB resident ` +
+                  `(${vacio.privada.toFixed(0)} MB private)`);
+    }
+    await blanco.close();
+
     const texto = fs.readFileSync(respuestas, 'utf8');
     const vista = await navegador.newPage();
     await vista.goto(direccion);
