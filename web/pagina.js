@@ -48,7 +48,6 @@
   }
 
   let actual = null;
-  let contador = 0;
 
   // One run of one program, with its text on the page.
   class Sesion {
@@ -79,7 +78,6 @@
       this.registro.hidden = true;
       this.pregunta = document.createElement('span');
       this.pregunta.className = 'pregunta';
-      this.pregunta.id = 'pregunta-' + ++contador;
       this.pantalla = null;
       this.nueva_pantalla();
       registros.appendChild(this.registro);
@@ -126,8 +124,10 @@
       const texto = this.decodifica[fd === 2 ? 2 : 1].decode(bytes, { stream: true });
       if (fd === 2) {
         this.pendientes.push({ error: texto });
+        // Announced besides: an invalid entry's notice, or why the program
+        // is about to end.
         this.ultimo_error = texto.trim();
-        if (/no válido/.test(texto)) this.avisa(texto.trim(), true);
+        this.avisa(this.ultimo_error, true);
         return;
       }
       const todo = this.resto + texto;
@@ -285,7 +285,10 @@
       const tenia_foco = document.activeElement === campo;
       this.pon_estado('terminado');
       this.avisa(texto, problema);
-      if (this === actual && tenia_foco) reinicia.focus();
+      if (this !== actual) return;
+      // The end and its reason are told below the session.
+      aviso.scrollIntoView({ block: 'nearest' });
+      if (tenia_foco) reinicia.focus({ preventScroll: true });
     }
   }
 
