@@ -1,9 +1,9 @@
 // The console streams of the WebAssembly build. Its host supplies them: a web
-// page, through the terminal it hands over as `consola` when it starts the
-// program, or node, through the process's standard descriptors. A read waits
-// for the host without blocking it: the session's stack is unwound while the
-// host waits for bytes and rewound when they arrive, so the dialogue stays one
-// straight sequence of prompts and reads.
+// page, through the object it hands over as `consola` when it starts the
+// program, or node, through the process's standard descriptors. On the page a
+// read waits for the person without blocking the page: the session's stack is
+// unwound while the page waits for bytes and rewound when they arrive, so the
+// dialogue stays one straight sequence of prompts and reads.
 //
 // The page's `consola` has
 //   lee(n)          a promise of at most n bytes of the answers given (a
