@@ -317,7 +317,7 @@
     const lineas = actual.pregunta.getClientRects();
     let alto_pregunta = caja.top;
     if (lineas.length > 0) alto_pregunta = Math.min(alto_pregunta, lineas[0].top);
-    const margen = 8;
+    const margen = 16;
     const bajo = caja.bottom + margen - (arriba + alto);
     if (bajo > 0) {
       window.scrollBy(0, Math.min(bajo, alto_pregunta - arriba - margen));
