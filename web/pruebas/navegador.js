@@ -538,7 +538,7 @@ test('axe-core finds no WCAG 2.1 A or AA violation, in light and dark', async ()
   }
 });
 
-test('published: the manifest and the service worker are found, and it works offline', async () => {
+test('published: the manifest and the service worker are found, it works offline and can be installed', async () => {
   const contexto = await navegador.createBrowserContext();
   const vista = await abre({ servida: true, contexto });
   const manifiesto = await vista.evaluate(async () => {
@@ -560,6 +560,15 @@ test('published: the manifest and the service worker are found, and it works off
   assert.match(await sesion(vista), /Opción : 1\n/);
   await cierra(vista);
   await contexto.close();
+
+  // Installable as an app: Chromium finds nothing missing (outside a private
+  // window, where it never installs).
+  const instalable = await abre({ servida: true });
+  const cdp = await instalable.createCDPSession();
+  assert.deepStrictEqual((await cdp.send('Page.getAppManifest')).errors, []);
+  assert.deepStrictEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+  await cierra(instalable);
+
   const propias = ['/index.html', '/manifest.webmanifest', '/sw.js', '/', '/icono.svg',
                    '/icono-192.png', '/icono-512.png'];
   assert.deepStrictEqual(servidas.filter((r) => !propias.includes(r)), []);
