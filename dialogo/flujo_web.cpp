@@ -1,16 +1,18 @@
 // The console streams of the WebAssembly build. Its host supplies them: a web
-// page, through the terminal it hands over as `consola` when it starts the
-// program, or node, through the process's standard descriptors. A read waits
-// for the host without blocking it: the session's stack is unwound while the
-// host waits for bytes and rewound when they arrive, so the dialogue stays one
-// straight sequence of prompts and reads.
+// page, through the object it hands over as `consola` when it starts the
+// program, or node, through the process's standard descriptors. On the page a
+// read waits for the person without blocking the page: the session's stack is
+// unwound while the page waits for bytes and rewound when they arrive, so the
+// dialogue stays one straight sequence of prompts and reads.
 //
 // The page's `consola` has
-//   lee(n)          a promise of at most n bytes of typed input (a
+//   lee(n)          a promise of at most n bytes of the answers given (a
 //                   Uint8Array, not empty), or of null once the input ends;
-//   escribe(fd, b)  shows the bytes b written to descriptor fd (1 or 2).
-// Its screen is a terminal that clears with the usual escape codes and echoes
-// the typing itself.
+//   escribe(fd, b)  shows the bytes b written to descriptor fd (1 or 2); b is
+//                   a view of the module's memory, valid during the call only.
+// The page is no terminal: it shows lines of text, answers included, and the
+// program echoes them (--eco) as it reads them. It starts a new screen at the
+// usual clearing codes.
 #include <emscripten.h>
 
 #include <climits>
@@ -45,20 +47,17 @@ EM_ASYNC_JS(int, subestaciones_lee, (char* destino, int n), {
     HEAPU8.set(bytes.subarray(0, k), destino);
     return k;
   }
-  const recibidos = Buffer.alloc(n);
-  const k = await new Promise((resuelve) => {
-    require("fs").read(0, recibidos, 0, n, null, (error, leidos) => {
-      if (!error) resuelve(leidos);
-      else if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") resuelve(-2);
-      else {
-        const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
-                   "EACCES"].indexOf(error.code);
-        resuelve(k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0));
-      }
-    });
-  });
-  if (k > 0) HEAPU8.set(recibidos.subarray(0, k), destino);
-  return k;
+  // node has nothing else to do meanwhile: a blocking read spares a turn of
+  // its event loop for every block of a batch.
+  try {
+    return require("fs").readSync(0, HEAPU8, destino, n, null);
+  } catch (error) {
+    if (error.code === "EOF") return 0;
+    if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") return -2;
+    const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+               "EACCES"].indexOf(error.code);
+    return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
+  }
 });
 
 // node cannot wait for a descriptor to become ready, so a busy stream is tried
@@ -67,10 +66,11 @@ EM_ASYNC_JS(void, subestaciones_espera, (), {
   await new Promise((resuelve) => setTimeout(resuelve, 5));
 });
 
-// The bytes are copied out of the module's memory at once: the terminal parses
-// what it is given later, when the buffer already holds other bytes.
+// Both hosts take the bytes before the call returns, so a view of the
+// module's memory does: copying every block written costs node a fifth of
+// its time on a long batch.
 EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
-  const bytes = HEAPU8.slice(datos, datos + n);
+  const bytes = HEAPU8.subarray(datos, datos + n);
   const consola = Module["consola"];
   if (consola) {
     consola["escribe"](fd, bytes);
@@ -87,13 +87,14 @@ EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
 });
 
 EM_JS(int, subestaciones_es_terminal, (int fd), {
-  if (Module["consola"]) return 1;
+  if (Module["consola"]) return 0;
   return require("tty").isatty(fd) ? 1 : 0;
 });
 
-// A terminal that says it cannot move its cursor gets no clearing codes.
-EM_JS(int, subestaciones_borra_con_codigos, (), {
+// The page clears; a terminal that says it cannot move its cursor does not.
+EM_JS(int, subestaciones_borra_con_codigos, (int fd), {
   if (Module["consola"]) return 1;
+  if (!require("tty").isatty(fd)) return 0;
   const term = process.env["TERM"];
   return term !== undefined && term !== "" && term !== "dumb" ? 1 : 0;
 });
@@ -140,7 +141,11 @@ class Entrada final : public Fuente {
 
 class Salida final : public Destino {
  public:
-  explicit Salida(int fd) : fd_(fd), terminal_(subestaciones_es_terminal(fd) == 1) {}
+  // Asked once: a batch clears the screen at every menu.
+  explicit Salida(int fd)
+      : fd_(fd),
+        terminal_(subestaciones_es_terminal(fd) == 1),
+        borrado_(subestaciones_borra_con_codigos(fd) == 1 ? Borrado::codigos : Borrado::nada) {}
   [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
     const Intento r = intento(subestaciones_escribe(fd_, datos, acota(n)));
     // Output never ends: a write that moved nothing has failed.
@@ -151,13 +156,12 @@ class Salida final : public Destino {
     return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
-  [[nodiscard]] Borrado borrado() const override {
-    return terminal_ && subestaciones_borra_con_codigos() == 1 ? Borrado::codigos : Borrado::nada;
-  }
+  [[nodiscard]] Borrado borrado() const override { return borrado_; }
 
  private:
   int fd_;
   bool terminal_;
+  Borrado borrado_;
 };
 
 }  // namespace

@@ -1,60 +1,185 @@
 // Puts the page together as one file that needs nothing else: the template
-// with the terminal's style and code (its licence with it), the three
-// programs, the page's own code and the version written into it.
+// with the three programs, the page's own code and the version written into
+// it. With --publica it also writes the folder to publish on a web server:
+// the same page with its web app manifest, its icons and the service worker
+// that keeps them for working offline.
 //
-//   node empaqueta.js SALIDA VERSION barraje=RUTA aterrizaje=RUTA aislamiento=RUTA
+//   node empaqueta.js SALIDA VERSION [--publica CARPETA] barraje=RUTA aterrizaje=RUTA ...
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 
-const [salida, version, ...programas] = process.argv.slice(2);
+const argumentos = process.argv.slice(2);
+const [salida, version] = argumentos.splice(0, 2);
+let carpeta = null;
+if (argumentos[0] === '--publica') [, carpeta] = argumentos.splice(0, 2);
+const programas = argumentos;
 if (salida === undefined || programas.length === 0) {
-  console.error('uso: node empaqueta.js SALIDA VERSION PROGRAMA=RUTA...');
+  console.error('uso: node empaqueta.js SALIDA VERSION [--publica CARPETA] PROGRAMA=RUTA...');
   process.exit(2);
 }
 
 const aqui = __dirname;
-const xterm = path.join(aqui, 'node_modules', '@xterm', 'xterm');
-const partes = {
-  'xterm.css': path.join(xterm, 'css', 'xterm.css'),
-  'xterm.js': path.join(xterm, 'lib', 'xterm.js'),
-  'pagina.js': path.join(aqui, 'pagina.js'),
-};
-for (const par of programas) {
-  const [nombre, ruta] = par.split('=');
-  partes[nombre + '.js'] = ruta;
-}
 
 // Inside a script element only "</script" would end it early; the escaped
 // slash means the same in a string, a regular expression or a comment.
-function pieza(nombre) {
-  if (nombre === 'version') return version;
-  let texto = fs
-    .readFileSync(partes[nombre], 'utf8')
-    .replace(/\n\/\/# sourceMappingURL=.*\n?$/, '\n');
-  // The terminal's licence asks to go with every copy of it.
-  if (nombre === 'xterm.js') texto = '/*!\n' + licencia_xterm + '*/\n' + texto;
-  return nombre.endsWith('.js') ? texto.replace(/<\/script/gi, '<\\/script') : texto;
+function como_script(texto) {
+  return texto.replace(/\n\/\/# sourceMappingURL=.*\n?$/, '\n').replace(/<\/script/gi, '<\\/script');
 }
 
-const licencia_xterm = fs.readFileSync(path.join(xterm, 'LICENSE'), 'utf8').replace(/\*\//g, '* /');
-partes.version = null;
+// The programs go in as text, each run by the page when first chosen.
+let codigo = '';
+for (const par of programas) {
+  const [nombre, ruta] = par.split('=');
+  codigo += `<script type="text/plain" id="programa-${nombre}">\n` +
+    como_script(fs.readFileSync(ruta, 'utf8')) + '</script>\n';
+}
 
-const faltan = [];
+const partes = {
+  version,
+  programas: codigo,
+  'pagina.js': como_script(fs.readFileSync(path.join(aqui, 'pagina.js'), 'utf8')),
+};
+
+const publicada = [
+  '<link rel="manifest" href="manifest.webmanifest">',
+  '<link rel="icon" href="icono.svg" type="image/svg+xml">',
+  '<link rel="apple-touch-icon" href="icono-192.png">',
+  '<meta name="theme-color" content="#0b5d78">',
+].join('\n');
+
 const plantilla = fs.readFileSync(path.join(aqui, 'pagina.html'), 'utf8');
-// A piece goes where its name stands: /*@@name@@*/ in style and code,
-// <!--@@name@@--> in the text.
-const pagina = plantilla.replace(/\/\*@@([a-z.]+)@@\*\/|<!--@@([a-z.]+)@@-->/g, (_, a, b) => {
-  const nombre = a || b;
-  if (!(nombre in partes)) {
-    faltan.push(nombre);
-    return '';
+// A piece goes where its name stands: /*@@name@@*/ in code, <!--@@name@@-->
+// in the markup.
+function pagina(piezas) {
+  const faltan = [];
+  const texto = plantilla.replace(/\/\*@@([a-z.]+)@@\*\/|<!--@@([a-z.]+)@@-->/g, (_, a, b) => {
+    const nombre = a || b;
+    if (!(nombre in piezas)) {
+      faltan.push(nombre);
+      return '';
+    }
+    return piezas[nombre];
+  });
+  if (faltan.length > 0) {
+    console.error('empaqueta: falta ' + faltan.join(', '));
+    process.exit(1);
   }
-  return pieza(nombre);
-});
-if (faltan.length > 0) {
-  console.error('empaqueta: falta ' + faltan.join(', '));
-  process.exit(1);
+  return texto;
 }
-fs.writeFileSync(salida, pagina);
+
+fs.writeFileSync(salida, pagina({ ...partes, publicada: '' }));
+
+if (carpeta !== null) {
+  fs.mkdirSync(carpeta, { recursive: true });
+  const indice = pagina({ ...partes, publicada });
+  fs.writeFileSync(path.join(carpeta, 'index.html'), indice);
+  const archivos = {
+    'manifest.webmanifest': JSON.stringify({
+      name: 'Subestaciones eléctricas: calculadoras',
+      short_name: 'Subestaciones',
+      description: 'Barras rígidas, sistemas de tierra y distancias dieléctricas, paso a paso.',
+      lang: 'es',
+      start_url: './',
+      scope: './',
+      display: 'standalone',
+      background_color: '#f4f4f1',
+      theme_color: '#0b5d78',
+      icons: [
+        { src: 'icono-192.png', sizes: '192x192', type: 'image/png', purpose: 'any' },
+        { src: 'icono-512.png', sizes: '512x512', type: 'image/png', purpose: 'any maskable' },
+        { src: 'icono.svg', sizes: 'any', type: 'image/svg+xml' },
+      ],
+    }, null, 2) + '\n',
+    'icono.svg': icono_svg(),
+    'icono-192.png': icono_png(192),
+    'icono-512.png': icono_png(512),
+  };
+  for (const [nombre, contenido] of Object.entries(archivos)) {
+    fs.writeFileSync(path.join(carpeta, nombre), contenido);
+  }
+  // A new page gives a new cache: the worker's own bytes change with it.
+  const huella = crypto.createHash('sha256');
+  huella.update(indice);
+  for (const contenido of Object.values(archivos)) huella.update(contenido);
+  const lista = ['./', 'index.html', ...Object.keys(archivos)];
+  const trabajador = fs.readFileSync(path.join(aqui, 'sw.js'), 'utf8')
+    .replace('@@cache@@', 'subestaciones-' + version + '-' + huella.digest('hex').slice(0, 16))
+    .replace('[/*@@archivos@@*/]', JSON.stringify(lista));
+  fs.writeFileSync(path.join(carpeta, 'sw.js'), trabajador);
+}
+
+// The icon: a lightning bolt on the page's accent colour, drawn from one
+// polygon both as SVG and, for the systems that want bitmaps, as PNG.
+function rayo(lado) {
+  return [[0.56, 0.12], [0.26, 0.56], [0.47, 0.56], [0.40, 0.88], [0.74, 0.42], [0.53, 0.42],
+          [0.62, 0.12]].map(([x, y]) => [x * lado, y * lado]);
+}
+
+function icono_svg() {
+  const puntos = rayo(100).map(([x, y]) => `${x.toFixed(1)},${y.toFixed(1)}`).join(' ');
+  return '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">' +
+    '<rect width="100" height="100" rx="18" fill="#0b5d78"/>' +
+    `<polygon points="${puntos}" fill="#ffd23f"/></svg>\n`;
+}
+
+function dentro(x, y, poligono) {
+  let si = false;
+  for (let i = 0, j = poligono.length - 1; i < poligono.length; j = i++) {
+    const [xi, yi] = poligono[i];
+    const [xj, yj] = poligono[j];
+    if (yi > y !== yj > y && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) si = !si;
+  }
+  return si;
+}
+
+function icono_png(lado) {
+  const poligono = rayo(lado);
+  const fondo = [0x0b, 0x5d, 0x78];
+  const figura = [0xff, 0xd2, 0x3f];
+  const filas = Buffer.alloc(lado * (1 + 3 * lado));
+  for (let y = 0; y < lado; y++) {
+    const fila = y * (1 + 3 * lado);
+    for (let x = 0; x < lado; x++) {
+      // Four samples a pixel smooth the edges.
+      let cubre = 0;
+      for (const [dx, dy] of [[0.25, 0.25], [0.75, 0.25], [0.25, 0.75], [0.75, 0.75]]) {
+        if (dentro(x + dx, y + dy, poligono)) cubre++;
+      }
+      for (let c = 0; c < 3; c++) {
+        filas[fila + 1 + 3 * x + c] = Math.round((fondo[c] * (4 - cubre) + figura[c] * cubre) / 4);
+      }
+    }
+  }
+  const trozo = (tipo, datos) => {
+    const largo = Buffer.alloc(4);
+    largo.writeUInt32BE(datos.length);
+    const cuerpo = Buffer.concat([Buffer.from(tipo, 'latin1'), datos]);
+    const suma = Buffer.alloc(4);
+    suma.writeUInt32BE(crc32(cuerpo));
+    return Buffer.concat([largo, cuerpo, suma]);
+  };
+  const cabecera = Buffer.alloc(13);
+  cabecera.writeUInt32BE(lado, 0);
+  cabecera.writeUInt32BE(lado, 4);
+  cabecera[8] = 8; // bits per channel
+  cabecera[9] = 2; // RGB
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    trozo('IHDR', cabecera),
+    trozo('IDAT', zlib.deflateSync(filas, { level: 9 })),
+    trozo('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+function crc32(datos) {
+  let c = ~0;
+  for (const b of datos) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}

@@ -1,72 +1,182 @@
-// The page: a terminal of 80 columns that behaves as a console in line mode
-// (it echoes the typing, Backspace erases, Enter sends the line, Ctrl-D ends
-// the input), and the three programs, each started as a fresh instance of its
-// module whenever it is chosen or restarted.
+// The page: each program's session as lines of the page's own text, and the
+// answer typed in a real text field right after the question that waits for
+// it. The programs run with their echo on, so that every answer, typed,
+// pasted or read from a file, shows after its question as the programs'
+// --eco writes it: the session's text is the programs' bytes, with each
+// clearing code taken as the start of a new screen below the earlier ones.
+// Each program keeps its session while the page is open.
 'use strict';
 
 (function () {
-  const columnas = 80;
-  const filas = 25;
-  const fabricas = {
-    barraje: globalThis.subestaciones_barraje,
-    aterrizaje: globalThis.subestaciones_aterrizaje,
-    aislamiento: globalThis.subestaciones_aislamiento,
-  };
+  const nombres = ['barraje', 'aterrizaje', 'aislamiento'];
+  const borra = '\x1b[H\x1b[2J';
+  // Links longer than this are refused: no address bar or mail program
+  // keeps them whole.
+  const max_enlace = 16000;
+  const max_respuestas = 2000;
   const codifica = new TextEncoder();
 
-  const pantalla = document.getElementById('pantalla');
+  const consola = document.getElementById('consola');
+  const registros = document.getElementById('registros');
+  const respuesta = document.getElementById('respuesta');
+  const campo = document.getElementById('campo');
   const aviso = document.getElementById('aviso');
-  const terminal = new Terminal({
-    cols: columnas,
-    rows: filas,
-    // The programs end their lines with LF alone: on a console its driver
-    // adds the carriage return, here the terminal does.
-    convertEol: true,
-    // Clearing the screen keeps what was on it above, so that the whole
-    // session can still be scrolled back and downloaded.
-    scrollOnEraseInDisplay: true,
-    scrollback: 100000,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace',
-    fontSize: 15,
-    cursorBlink: false,
-    theme: { background: '#101418', foreground: '#e8e8e3' },
-  });
-  terminal.open(pantalla);
+  const reinicia = document.getElementById('reinicia');
 
-  // The terminal keeps 80 columns on any screen: the font follows the width.
-  // The width that a font size gives is measured, not foreseen, since the
-  // terminal rounds its cells.
-  function ajusta() {
-    const estilo = getComputedStyle(pantalla);
-    const ancho =
-      pantalla.clientWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight);
-    const celdas = pantalla.querySelector('.xterm-screen');
-    for (let k = 0; k < 4; k++) {
-      const actual = celdas.getBoundingClientRect().width;
-      if (!(actual > 0)) return;
-      const tamano = terminal.options.fontSize;
-      const nuevo = Math.max(4, Math.min(18, Math.floor(tamano * (ancho / actual) * 10) / 10));
-      if (nuevo === tamano || (nuevo > tamano && actual <= ancho && nuevo - tamano < 0.2)) return;
-      terminal.options.fontSize = nuevo;
+  // Each program's code is kept as text in the page and run the first time
+  // that program is chosen: the others cost nothing at start-up.
+  const fabricas = {};
+  function fabrica(nombre) {
+    if (fabricas[nombre] === undefined) {
+      const codigo = document.getElementById('programa-' + nombre);
+      const script = document.createElement('script');
+      script.textContent = codigo.textContent;
+      document.head.appendChild(script);
+      codigo.remove();
+      fabricas[nombre] = globalThis['subestaciones_' + nombre];
     }
+    return fabricas[nombre];
   }
-  ajusta();
-  window.addEventListener('resize', ajusta);
 
-  // One run of one program. The bytes typed are kept here until the
-  // program reads them, a line at a time, as a console's driver keeps them.
+  // The part of `texto` at its end that may be the start of a clearing code
+  // cut by the end of a write.
+  function cola_de_borrado(texto) {
+    for (let k = Math.min(borra.length - 1, texto.length); k > 0; k--) {
+      if (borra.startsWith(texto.slice(texto.length - k))) return k;
+    }
+    return 0;
+  }
+
+  let actual = null;
+
+  // One run of one program, with its text on the page.
   class Sesion {
     constructor(nombre) {
       this.nombre = nombre;
-      this.activa = true;
-      this.linea = [];
+      this.vigente = true;
+      this.estado = 'cargando';
+      this.aviso = '';
+      this.problema = false;
+      // What was typed in the field and not sent, while another program is shown.
+      this.borrador = '';
+      // The answers given, a line each, for the link that replays them.
+      this.respuestas = [];
       this.listas = [];
       this.lector = null;
-      this.terminada = false;
+      this.fin_leido = false;
+      this.ultimo_error = '';
+      // The start of a clearing code that a write cut off.
+      this.resto = '';
+      this.pendientes = [];
+      this.decodifica = { 1: new TextDecoder(), 2: new TextDecoder() };
+
+      this.registro = document.createElement('div');
+      this.registro.className = 'registro';
+      this.registro.setAttribute('role', 'log');
+      this.registro.setAttribute('aria-live', 'polite');
+      this.registro.setAttribute('aria-label', 'Sesión de ' + nombre);
+      this.registro.hidden = true;
+      this.pregunta = document.createElement('span');
+      this.pregunta.className = 'pregunta';
+      this.pantalla = null;
+      this.nueva_pantalla();
+      registros.appendChild(this.registro);
     }
 
-    // Called by the program: a promise of at most n bytes of whole typed
-    // lines, or of null once Ctrl-D has ended the input.
+    // The current screen stays the last element, with the waiting line and
+    // the field in it, so that a field being typed in keeps the focus: what
+    // it showed moves into a screen of its own above it.
+    nueva_pantalla() {
+      if (this.pantalla === null) {
+        this.pantalla = document.createElement('div');
+        this.pantalla.className = 'pantalla';
+        this.pantalla.appendChild(this.pregunta);
+        this.registro.appendChild(this.pantalla);
+        return;
+      }
+      this.fija('');
+      if (this.pantalla.firstChild === this.pregunta) return;
+      const anterior = document.createElement('div');
+      anterior.className = 'pantalla';
+      while (this.pantalla.firstChild !== this.pregunta) anterior.appendChild(this.pantalla.firstChild);
+      this.pantalla.before(anterior);
+    }
+
+    // Moves the waiting line's text into the screen, before `mas` (an error
+    // message), so that the waiting line starts empty.
+    fija(mas) {
+      const linea = this.pregunta.textContent;
+      if (linea !== '') this.pregunta.before(linea);
+      this.pregunta.textContent = '';
+      if (mas !== '') {
+        const error = document.createElement('span');
+        error.className = 'error';
+        error.textContent = mas;
+        this.pregunta.before(error);
+      }
+    }
+
+    // Called by the program: standard output and the error stream both go to
+    // the session, in the order written. `bytes` is valid during the call
+    // only: it is decoded at once.
+    escribe(fd, bytes) {
+      if (!this.vigente) return;
+      const texto = this.decodifica[fd === 2 ? 2 : 1].decode(bytes, { stream: true });
+      if (fd === 2) {
+        this.pendientes.push({ error: texto });
+        // Announced besides: an invalid entry's notice, or why the program
+        // is about to end.
+        this.ultimo_error = texto.trim();
+        this.avisa(this.ultimo_error, true);
+        return;
+      }
+      const todo = this.resto + texto;
+      const corte = todo.length - cola_de_borrado(todo);
+      this.resto = todo.slice(corte);
+      const trozos = todo.slice(0, corte).split(borra);
+      trozos.forEach((trozo, k) => {
+        if (k > 0) this.pendientes.push({ pantalla: true });
+        if (trozo !== '') {
+          const ultimo = this.pendientes[this.pendientes.length - 1];
+          if (ultimo !== undefined && ultimo.texto !== undefined) ultimo.texto += trozo;
+          else this.pendientes.push({ texto: trozo });
+        }
+      });
+    }
+
+    // Puts on the page what the program has written since the last time.
+    muestra() {
+      const pendientes = this.pendientes;
+      this.pendientes = [];
+      for (const p of pendientes) {
+        if (p.pantalla) {
+          this.nueva_pantalla();
+        } else if (p.error !== undefined) {
+          this.fija(p.error);
+        } else {
+          const todo = this.pregunta.textContent + p.texto;
+          const fin = todo.lastIndexOf('\n') + 1;
+          if (fin > 0) this.pregunta.before(todo.slice(0, fin));
+          this.pregunta.textContent = todo.slice(fin);
+        }
+      }
+      if (this === actual && pendientes.length > 0) etiqueta_campo();
+    }
+
+    // The session's text as the program wrote it, without clearing codes:
+    // the text on the page, which holds nothing else, but for the field.
+    texto() {
+      this.muestra();
+      const partes = [];
+      const recorre = document.createTreeWalker(this.registro, NodeFilter.SHOW_TEXT, {
+        acceptNode: (nodo) => (respuesta.contains(nodo) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+      });
+      while (recorre.nextNode()) partes.push(recorre.currentNode.data);
+      return partes.join('') + this.resto;
+    }
+
+    // Called by the program: a promise of at most n bytes of the answers
+    // given, or of null once the input has ended.
     lee(n) {
       return new Promise((resuelve) => {
         this.lector = { n, resuelve };
@@ -75,20 +185,25 @@
     }
 
     entrega() {
-      if (this.lector === null) return;
+      if (this.lector === null || !this.vigente) return;
       if (this.listas.length === 0) {
-        // Waiting, once the screen shows everything written before the read.
-        terminal.write('', () => {
-          if (this.activa && this.lector !== null && this.listas.length === 0) pon_estado('espera');
-        });
+        this.muestra();
+        this.pon_estado('espera');
+        globalThis.subestaciones.esperas++;
+        if (this === actual) a_la_vista();
+        if (!globalThis.subestaciones.primera) {
+          globalThis.subestaciones.primera = performance.now();
+          performance.mark('primera-pregunta');
+        }
         return;
       }
       const { n, resuelve } = this.lector;
       this.lector = null;
-      pon_estado('ocupado');
+      this.pon_estado('ocupado');
       const primera = this.listas[0];
       if (primera === null) {
         this.listas.shift();
+        this.fin_leido = true;
         resuelve(null);
       } else if (primera.length <= n) {
         this.listas.shift();
@@ -99,148 +214,377 @@
       }
     }
 
-    // Called by the program: standard output and the error stream both
-    // reach the screen, as on a console.
-    escribe(fd, bytes) {
-      if (this.activa) terminal.write(bytes);
-    }
-
+    // Answers for the program, whole lines; the last may lack its line break
+    // (Ctrl-D after it sends it as it is).
     envia(texto) {
+      if (this.estado === 'terminado' || !this.vigente) return;
+      const lineas = texto.split('\n');
+      if (lineas[lineas.length - 1] === '') lineas.pop();
+      this.respuestas.push(...lineas);
+      // The notice of an invalid entry is answered by the next entry.
+      if (this.problema) this.avisa('', false);
       this.listas.push(codifica.encode(texto));
-    }
-
-    teclea(datos) {
-      if (!this.activa || this.terminada) return;
-      // A key that sends a sequence (arrows, function keys) edits nothing.
-      if (datos.startsWith('\x1b')) return;
-      let previo = '';
-      for (const c of datos) {
-        if (c === '\r' || (c === '\n' && previo !== '\r')) {
-          terminal.write('\r\n');
-          this.envia(this.linea.join('') + '\n');
-          this.linea = [];
-        } else if (c === '\x7f' || c === '\b') {
-          if (this.linea.length > 0) {
-            this.linea.pop();
-            terminal.write('\b \b');
-          }
-        } else if (c === '\x04') {
-          // As a console's driver does: what is typed goes to the program
-          // without a line break; on an empty line, the input ends.
-          if (this.linea.length > 0) {
-            this.envia(this.linea.join(''));
-            this.linea = [];
-          } else {
-            this.listas.push(null);
-          }
-        } else if (c >= ' ' || c === '\t') {
-          this.linea.push(c);
-          terminal.write(c);
-        }
-        previo = c;
-      }
       this.entrega();
     }
+
+    termina_entrada() {
+      if (this.estado === 'terminado' || !this.vigente) return;
+      this.listas.push(null);
+      this.entrega();
+    }
+
+    pon_estado(estado) {
+      this.estado = estado;
+      if (this === actual) {
+        consola.dataset.estado = estado;
+        respuesta.hidden = estado === 'terminado';
+      }
+    }
+
+    avisa(texto, problema) {
+      this.aviso = texto;
+      this.problema = problema;
+      if (this === actual) muestra_aviso();
+    }
+
+    arranca(argumentos) {
+      const esta = this;
+      Promise.resolve()
+        .then(() => fabrica(esta.nombre)({ consola: esta }))
+        .then((programa) => {
+          if (!esta.vigente) return undefined;
+          esta.pon_estado('ocupado');
+          return programa.ejecuta(argumentos);
+        })
+        .then(
+          (estado) => {
+            if (!esta.vigente || estado === undefined) return;
+            esta.muestra();
+            let texto;
+            if (estado === 0 && esta.fin_leido) {
+              texto = 'El programa terminó porque terminó la entrada.';
+            } else if (estado === 0) {
+              texto = 'El programa terminó.';
+            } else if (estado === 1) {
+              texto = 'El programa terminó por un error aritmético (estado 1)' +
+                (esta.ultimo_error === '' ? '.' : ': ' + esta.ultimo_error);
+            } else {
+              texto = 'El programa terminó con estado ' + estado + '.';
+            }
+            esta.termina(texto + ' «Reiniciar el programa» lo empieza de nuevo.', estado !== 0);
+          },
+          (error) => {
+            if (!esta.vigente) return;
+            esta.muestra();
+            esta.termina('El programa se detuvo por un error interno: ' + error, true);
+          },
+        );
+    }
+
+    termina(texto, problema) {
+      const tenia_foco = document.activeElement === campo;
+      this.pon_estado('terminado');
+      this.avisa(texto, problema);
+      if (this !== actual) return;
+      // The end and its reason are told below the session.
+      aviso.scrollIntoView({ block: 'nearest' });
+      if (tenia_foco) reinicia.focus({ preventScroll: true });
+    }
   }
 
-  let sesion = null;
+  const sesiones = {};
 
-  function pon_estado(estado) {
-    pantalla.dataset.estado = estado;
+  function muestra_aviso() {
+    aviso.textContent = actual.aviso;
+    aviso.classList.toggle('problema', actual.problema);
   }
 
-  function inicia(nombre) {
-    if (sesion !== null) sesion.activa = false;
-    const esta = new Sesion(nombre);
-    sesion = esta;
-    terminal.reset();
-    aviso.textContent = '';
-    pon_estado('cargando');
+  // The field is named after the question it answers: the waiting line.
+  function etiqueta_campo() {
+    const pregunta = actual.pregunta.textContent.trim();
+    campo.setAttribute('aria-label', pregunta === '' ? 'Respuesta' : pregunta);
+  }
+
+  // Keeps the waiting question and the field on the screen, as a console
+  // keeps its last line: scrolled up to just below them when they fall
+  // below it, down when above it.
+  function a_la_vista() {
+    if (actual.estado === 'terminado') return;
+    const vista = globalThis.visualViewport;
+    const alto = vista ? vista.height : window.innerHeight;
+    const arriba = vista ? vista.offsetTop : 0;
+    const caja = respuesta.getBoundingClientRect();
+    const lineas = actual.pregunta.getClientRects();
+    let alto_pregunta = caja.top;
+    if (lineas.length > 0) alto_pregunta = Math.min(alto_pregunta, lineas[0].top);
+    const margen = 16;
+    const bajo = caja.bottom + margen - (arriba + alto);
+    if (bajo > 0) {
+      window.scrollBy(0, Math.min(bajo, alto_pregunta - arriba - margen));
+    } else if (alto_pregunta < arriba + margen) {
+      window.scrollBy(0, alto_pregunta - arriba - margen);
+    }
+  }
+
+  function activa(nombre) {
+    if (sesiones[nombre] === undefined) {
+      sesiones[nombre] = new Sesion(nombre);
+      sesiones[nombre].arranca(['--eco']);
+    }
+    const esta = sesiones[nombre];
+    if (actual !== null && actual !== esta) {
+      actual.registro.hidden = true;
+      actual.borrador = campo.value;
+    }
+    if (actual !== esta) campo.value = esta.borrador;
+    actual = esta;
+    esta.registro.hidden = false;
+    esta.pregunta.after(respuesta);
+    esta.pon_estado(esta.estado);
+    muestra_aviso();
+    etiqueta_campo();
     for (const boton of document.querySelectorAll('nav button')) {
       boton.setAttribute('aria-pressed', String(boton.dataset.programa === nombre));
     }
-    if (location.hash !== '#' + nombre) history.replaceState(null, '', '#' + nombre);
     document.title = nombre + ': subestaciones eléctricas';
-    fabricas[nombre]({ consola: esta })
-      .then((programa) => {
-        if (!esta.activa) return undefined;
-        pon_estado('ocupado');
-        return programa.ejecuta([]);
-      })
-      .then(
-        (estado) => {
-          if (!esta.activa || estado === undefined) return;
-          esta.terminada = true;
-          // The terminal shows its last bytes before the state says so.
-          terminal.write('', () => {
-            if (!esta.activa) return;
-            pon_estado('terminado');
-            aviso.textContent =
-              'El programa terminó' + (estado === 0 ? '' : ' con estado ' + estado) +
-              '. «Reiniciar el programa» lo empieza de nuevo.';
-          });
-        },
-        (error) => {
-          if (!esta.activa) return;
-          esta.terminada = true;
-          pon_estado('terminado');
-          aviso.textContent = 'El programa se detuvo por un error interno: ' + error;
-        },
-      );
-    terminal.focus();
+    return esta;
   }
 
-  terminal.onData((datos) => {
-    if (sesion !== null) sesion.teclea(datos);
-  });
-
-  // The screen's text as it would be copied from it: the visible rows, or the
-  // whole session from its first line, with the lines that the width broke
-  // joined again.
-  function filas_de(desde, hasta, une) {
-    const buffer = terminal.buffer.active;
-    const lineas = [];
-    for (let k = desde; k < hasta; k++) {
-      const linea = buffer.getLine(k);
-      if (linea === undefined) continue;
-      const texto = linea.translateToString(true);
-      if (une && linea.isWrapped && lineas.length > 0) lineas[lineas.length - 1] += texto;
-      else lineas.push(texto);
+  function nueva(nombre) {
+    if (sesiones[nombre] !== undefined) {
+      sesiones[nombre].vigente = false;
+      sesiones[nombre].registro.remove();
+      delete sesiones[nombre];
     }
-    while (lineas.length > 0 && lineas[lineas.length - 1] === '') lineas.pop();
-    return lineas.map((l) => l.replace(/ +$/, '') + '\n').join('');
-  }
-  function texto_pantalla() {
-    const buffer = terminal.buffer.active;
-    return filas_de(buffer.viewportY, buffer.viewportY + terminal.rows, false);
-  }
-  function texto_sesion() {
-    return filas_de(0, terminal.buffer.active.length, true);
+    if (actual !== null && actual.nombre === nombre) actual = null;
+    campo.value = '';
+    return activa(nombre);
   }
 
-  document.getElementById('reinicia').addEventListener('click', () => {
-    inicia(sesion === null ? 'barraje' : sesion.nombre);
-  });
-  document.getElementById('descarga').addEventListener('click', () => {
-    const nombre = sesion === null ? 'sesion' : sesion.nombre;
-    const archivo = new Blob([texto_sesion()], { type: 'text/plain;charset=utf-8' });
-    const enlace = document.createElement('a');
-    enlace.href = URL.createObjectURL(archivo);
-    enlace.download = nombre + '-sesion.txt';
-    document.body.appendChild(enlace);
-    enlace.click();
-    enlace.remove();
-    setTimeout(() => URL.revokeObjectURL(enlace.href), 60000);
-    terminal.focus();
-  });
-  for (const boton of document.querySelectorAll('nav button')) {
-    boton.addEventListener('click', () => inicia(boton.dataset.programa));
+  function elige(nombre) {
+    activa(nombre);
+    if (location.hash !== '#' + nombre) history.replaceState(null, '', '#' + nombre);
+    campo.focus({ preventScroll: true });
+    a_la_vista();
   }
-  pantalla.addEventListener('click', () => terminal.focus());
+
+  // Answers pasted, dropped or read from a file: the whole lines go to the
+  // program, which echoes each after its question; what follows the last
+  // line break stays in the field to be finished.
+  function bloque(texto, completo) {
+    let todo = texto.replace(/\r\n?/g, '\n');
+    if (completo && todo !== '' && !todo.endsWith('\n')) todo += '\n';
+    const fin = todo.lastIndexOf('\n') + 1;
+    if (fin > 0) actual.envia(todo.slice(0, fin));
+    campo.value = todo.slice(fin);
+  }
+
+  campo.addEventListener('keydown', (evento) => {
+    if (evento.isComposing) return;
+    if (evento.key === 'Enter') {
+      evento.preventDefault();
+      actual.envia(campo.value + '\n');
+      campo.value = '';
+    } else if ((evento.key === 'd' || evento.key === 'D') && evento.ctrlKey &&
+               !evento.altKey && !evento.metaKey) {
+      // As a console's driver does: what is typed goes without a line
+      // break; on an empty line the input ends.
+      evento.preventDefault();
+      if (campo.value === '') {
+        actual.termina_entrada();
+      } else {
+        actual.envia(campo.value);
+        campo.value = '';
+      }
+    }
+  });
+  campo.addEventListener('input', a_la_vista);
+  campo.addEventListener('paste', (evento) => {
+    const texto = evento.clipboardData ? evento.clipboardData.getData('text/plain') : '';
+    if (!/[\r\n]/.test(texto)) return;
+    evento.preventDefault();
+    const antes = campo.value.slice(0, campo.selectionStart);
+    const despues = campo.value.slice(campo.selectionEnd);
+    bloque(antes + texto + despues, false);
+  });
+  document.getElementById('intro').addEventListener('click', () => {
+    actual.envia(campo.value + '\n');
+    campo.value = '';
+    campo.focus({ preventScroll: true });
+  });
+  for (const boton of document.querySelectorAll('[data-signo]')) {
+    boton.addEventListener('click', () => {
+      const desde = campo.selectionStart ?? campo.value.length;
+      const hasta = campo.selectionEnd ?? desde;
+      campo.setRangeText(boton.dataset.signo, desde, hasta, 'end');
+      campo.focus({ preventScroll: true });
+    });
+  }
+
+  function lee_archivo(archivo) {
+    if (!archivo) return;
+    archivo.text().then(
+      (texto) => {
+        bloque(texto, true);
+        campo.focus({ preventScroll: true });
+      },
+      () => actual.avisa('No se pudo leer el archivo «' + archivo.name + '».', true),
+    );
+  }
+  document.getElementById('archivo').addEventListener('change', (evento) => {
+    lee_archivo(evento.target.files[0]);
+    evento.target.value = '';
+  });
+  consola.addEventListener('dragover', (evento) => {
+    evento.preventDefault();
+    consola.classList.add('soltando');
+  });
+  consola.addEventListener('dragleave', () => consola.classList.remove('soltando'));
+  consola.addEventListener('drop', (evento) => {
+    evento.preventDefault();
+    consola.classList.remove('soltando');
+    if (evento.dataTransfer) lee_archivo(evento.dataTransfer.files[0]);
+  });
+
+  // A click on the session's text that selects nothing goes to the field.
+  consola.addEventListener('click', (evento) => {
+    if (evento.target.closest('button, input')) return;
+    const seleccion = window.getSelection();
+    if (seleccion && !seleccion.isCollapsed) return;
+    if (!respuesta.hidden) campo.focus({ preventScroll: true });
+  });
+
+  function con_respuestas(sesion) {
+    return sesion !== null && sesion !== undefined && sesion.respuestas.length > 0;
+  }
+
+  reinicia.addEventListener('click', () => {
+    if (con_respuestas(actual) &&
+        !window.confirm('¿Borrar la sesión de ' + actual.nombre + ', con sus respuestas, y ' +
+                        'empezar el programa de nuevo?')) {
+      return;
+    }
+    nueva(actual.nombre);
+    campo.focus({ preventScroll: true });
+  });
+  window.addEventListener('beforeunload', (evento) => {
+    if (Object.values(sesiones).some(con_respuestas)) {
+      evento.preventDefault();
+      evento.returnValue = '';
+    }
+  });
+
+  function copia(texto, hecho) {
+    const respaldo = () => {
+      const caja = document.createElement('textarea');
+      caja.value = texto;
+      caja.setAttribute('readonly', '');
+      caja.className = 'oculto';
+      document.body.appendChild(caja);
+      caja.select();
+      const bien = document.execCommand('copy');
+      caja.remove();
+      actual.avisa(bien ? hecho : 'No se pudo copiar: el navegador no lo permite.', !bien);
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(texto).then(() => actual.avisa(hecho, false), respaldo);
+    } else {
+      respaldo();
+    }
+  }
+
+  document.getElementById('copia').addEventListener('click', () => {
+    copia(actual.texto(), 'La sesión quedó copiada.');
+  });
+
+  // The link that replays the answers given so far: #programa:a,b,c, each
+  // answer percent-encoded, commas within one too.
+  function enlace(sesion) {
+    const codifica_respuesta = (r) => encodeURIComponent(r).replace(/,/g, '%2C');
+    const base = location.href.replace(/#.*$/, '');
+    const lista = sesion.respuestas.map(codifica_respuesta).join(',');
+    return base + '#' + sesion.nombre + (sesion.respuestas.length > 0 ? ':' + lista : '');
+  }
+  document.getElementById('enlace').addEventListener('click', () => {
+    copia(enlace(actual), 'El enlace quedó copiado: al abrirlo repite las respuestas dadas.');
+  });
+
+  document.getElementById('descarga').addEventListener('click', () => {
+    const archivo = new Blob([actual.texto()], { type: 'text/plain;charset=utf-8' });
+    const vinculo = document.createElement('a');
+    vinculo.href = URL.createObjectURL(archivo);
+    vinculo.download = actual.nombre + '-sesion.txt';
+    document.body.appendChild(vinculo);
+    vinculo.click();
+    vinculo.remove();
+    setTimeout(() => URL.revokeObjectURL(vinculo.href), 60000);
+  });
+
+  for (const boton of document.querySelectorAll('nav button')) {
+    boton.addEventListener('click', () => elige(boton.dataset.programa));
+  }
+
+  // The address: #programa, or #programa:respuestas to replay them.
+  function lee_direccion() {
+    const pedido = location.hash.slice(1);
+    if (pedido === '') return { nombre: 'barraje', respuestas: null };
+    if (pedido.length > max_enlace) {
+      return { nombre: 'barraje', respuestas: null,
+               error: 'El enlace es demasiado largo para repetir sus respuestas.' };
+    }
+    const dos_puntos = pedido.indexOf(':');
+    const nombre = dos_puntos < 0 ? pedido : pedido.slice(0, dos_puntos);
+    if (!nombres.includes(nombre)) {
+      return { nombre: 'barraje', respuestas: null,
+               error: 'El enlace no nombra ningún programa de la página.' };
+    }
+    if (dos_puntos < 0) return { nombre, respuestas: null };
+    let respuestas;
+    try {
+      respuestas = pedido.slice(dos_puntos + 1).split(',').map(decodeURIComponent);
+    } catch {
+      return { nombre, respuestas: null, error: 'El enlace está mal formado: no se puede leer.' };
+    }
+    if (respuestas.length > max_respuestas) {
+      return { nombre, respuestas: null,
+               error: 'El enlace lleva demasiadas respuestas para repetirlas.' };
+    }
+    if (respuestas.some((r) => /[\x00-\x1f\x7f]/.test(r))) {
+      return { nombre, respuestas: null,
+               error: 'El enlace está mal formado: lleva caracteres de control.' };
+    }
+    return { nombre, respuestas };
+  }
 
   // What the page shows, for those who drive it from outside (its test).
-  globalThis.subestaciones = { pantalla: texto_pantalla, sesion: texto_sesion };
+  globalThis.subestaciones = {
+    primera: 0,
+    esperas: 0,
+    sesion: () => actual.texto(),
+    estado: () => actual.estado,
+    enlace: () => enlace(actual),
+  };
 
-  const pedido = location.hash.slice(1);
-  inicia(Object.prototype.hasOwnProperty.call(fabricas, pedido) ? pedido : 'barraje');
+  const direccion = lee_direccion();
+  const primera = nueva(direccion.nombre);
+  if (direccion.error !== undefined) {
+    primera.avisa(direccion.error + ' La sesión empieza vacía.', true);
+    history.replaceState(null, '', '#' + direccion.nombre);
+  } else if (direccion.respuestas !== null) {
+    primera.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+  }
+  campo.focus({ preventScroll: true });
+
+  window.addEventListener('hashchange', () => {
+    const otra = lee_direccion();
+    if (otra.respuestas === null && otra.error === undefined && otra.nombre !== actual.nombre) {
+      elige(otra.nombre);
+    }
+  });
+
+  // Published from a server, the page also works offline once seen.
+  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
+      /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 })();

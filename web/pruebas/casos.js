@@ -1,9 +1,10 @@
-// The cases typed into the page, and into the native programs on a real
-// terminal to write down what the page must show. Each case is a program and
+// The cases typed into the page, and given to the native programs with
+// --eco to write down what the page must show. Each case is a program and
 // the lines typed into it, from an answer file of the examples or given here.
 // In a line, "\b" is the Backspace key and "\u0004" Ctrl-D; every line is
 // followed by Enter, except one that ends with Ctrl-D. The program ends after
-// the last line, with the case's "estado" (0 when not given).
+// the last line, with the case's "estado" (0 when not given). A case marked
+// "ejemplo" is its program's worked example, typed on every screen size.
 'use strict';
 
 const fs = require('fs');
@@ -21,8 +22,7 @@ function casos() {
       estado: 0,
       ...caso,
       teclas,
-      pantalla: path.join(__dirname, caso.nombre + '.pantalla'),
-      sesion: path.join(__dirname, caso.nombre + '.sesion'),
+      eco: path.join(__dirname, caso.nombre + '.eco'),
     };
   });
 }
@@ -45,12 +45,23 @@ function pulsaciones(linea) {
   return piezas;
 }
 
-// What is compared: each row without its trailing spaces, and no empty rows
-// at the end.
-function normaliza(texto) {
-  const lineas = texto.split('\n').map((l) => l.replace(/ +$/, ''));
-  while (lineas.length > 0 && lineas[lineas.length - 1] === '') lineas.pop();
-  return lineas.map((l) => l + '\n').join('');
+// The bytes the program reads from those keys, as a console's driver hands
+// them over: Backspace erases, Enter ends the line, Ctrl-D sends what is
+// typed without a line break, or on an empty line ends the input.
+function entrada(teclas) {
+  let bytes = '';
+  for (const linea of teclas) {
+    let escrito = '';
+    for (const pieza of pulsaciones(linea)) {
+      if (pieza.texto !== undefined) escrito += pieza.texto;
+      else if (pieza.tecla === 'Backspace') escrito = [...escrito].slice(0, -1).join('');
+      else if (pieza.tecla === 'Enter') bytes += escrito + '\n';
+      else if (escrito !== '') bytes += escrito;
+      else return bytes;
+      if (pieza.tecla === 'Enter' || pieza.tecla === 'Ctrl-D') escrito = '';
+    }
+  }
+  return bytes;
 }
 
-module.exports = { casos, pulsaciones, normaliza, columnas: 80, filas: 25 };
+module.exports = { casos, pulsaciones, entrada };
