@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "flujo.h"
 
@@ -28,6 +30,23 @@ DWORD acota(std::size_t n) {
 // A stream is a console when the console will tell its mode.
 bool es_consola(HANDLE h, DWORD& modo) {
   return GetConsoleMode(h, &modo) != 0;
+}
+
+// A standard handle and, in `defecto`, why it cannot be used: NO_ERROR for
+// one the system knows, and for none at all, whose use then fails and is
+// reported as any failed read or write is.
+HANDLE manija_estandar(DWORD cual, DWORD& defecto) {
+  defecto = NO_ERROR;
+  SetLastError(NO_ERROR);
+  const HANDLE h = GetStdHandle(cual);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    defecto = e != NO_ERROR ? e : ERROR_INVALID_HANDLE;
+  } else if (h != nullptr) {
+    SetLastError(NO_ERROR);
+    if (GetFileType(h) == FILE_TYPE_UNKNOWN) defecto = GetLastError();
+  }
+  return h;
 }
 
 // What the session changed in the console, to give it back at the end or
@@ -93,7 +112,7 @@ char convertidos[3 * tam_ancho];
 
 class Entrada final : public Fuente {
  public:
-  Entrada() : h_(GetStdHandle(STD_INPUT_HANDLE)) {
+  Entrada() : h_(manija_estandar(STD_INPUT_HANDLE, defecto_)) {
     DWORD modo = 0;
     consola_ = es_consola(h_, modo);
     if (!consola_) return;
@@ -116,6 +135,7 @@ class Entrada final : public Fuente {
     return true;
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
+  [[nodiscard]] DWORD defecto() const { return defecto_; }
 
  private:
   Intento lee_archivo(char* destino, std::size_t n) {
@@ -200,6 +220,7 @@ class Entrada final : public Fuente {
     return true;
   }
 
+  DWORD defecto_ = NO_ERROR;
   HANDLE h_;
   bool consola_ = false;
   bool terminada_ = false;
@@ -218,7 +239,7 @@ bool terminal_tonta() {
 class Salida final : public Destino {
  public:
   // `pantalla`: the stream the screen is cleared through (standard output).
-  Salida(DWORD cual, bool pantalla) : h_(GetStdHandle(cual)) {
+  Salida(DWORD cual, bool pantalla) : h_(manija_estandar(cual, defecto_)) {
     DWORD modo = 0;
     consola_ = es_consola(h_, modo);
     if (!consola_) {
@@ -244,6 +265,7 @@ class Salida final : public Destino {
     return true;
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
+  [[nodiscard]] DWORD defecto() const { return defecto_; }
   [[nodiscard]] Borrado borrado() const override {
     if (!consola_ || terminal_tonta()) return Borrado::nada;
     return codigos_ ? Borrado::codigos : Borrado::propio;
@@ -310,6 +332,7 @@ class Salida final : public Destino {
     }
   }
 
+  DWORD defecto_ = NO_ERROR;
   HANDLE h_;
   bool consola_ = false;
   bool tuberia_ = false;
@@ -345,6 +368,104 @@ class ConsolaPrestada {
   bool hay_consola_;
 };
 
+// Writes all of `texto` to `destino`, as far as it takes it.
+void entrega(Destino& destino, std::string_view texto) {
+  while (!texto.empty()) {
+    const Intento r = destino.escribe(texto.data(), texto.size());
+    if (r.estado == Intento::hecho && r.n > 0) {
+      texto.remove_prefix(std::min(r.n, texto.size()));
+    } else if (r.estado != Intento::ocupado || !destino.espera()) {
+      return;
+    }
+  }
+}
+
+// Wide text as UTF-8 into `destino` (of `tam` bytes); its length, 0 if it
+// does not fit.
+std::size_t a_utf8(const wchar_t* texto, std::size_t n, char* destino, std::size_t tam) {
+  if (n == 0) return 0;
+  const int r = WideCharToMultiByte(CP_UTF8, 0, texto, static_cast<int>(n), destino,
+                                    static_cast<int>(tam), nullptr, nullptr);
+  return r > 0 ? static_cast<std::size_t>(r) : 0;
+}
+
+// The name a message gives the program: its file's, without folder or
+// extension, as the command that starts it is usually typed.
+std::string_view nombre_del_programa(char* destino, std::size_t tam) {
+  wchar_t ruta[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, ruta, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "programa";
+  std::size_t desde = n, hasta = n;
+  while (desde > 0 && ruta[desde - 1] != L'\\' && ruta[desde - 1] != L'/') --desde;
+  for (std::size_t k = n; k > desde; --k) {
+    if (ruta[k - 1] == L'.') {
+      hasta = k - 1;
+      break;
+    }
+  }
+  const std::size_t largo = a_utf8(ruta + desde, hasta - desde, destino, tam);
+  return largo > 0 ? std::string_view(destino, largo) : std::string_view("programa");
+}
+
+// The errors a standard handle can give, in words.
+struct Razon {
+  DWORD codigo;
+  std::string_view texto;
+};
+constexpr Razon razones[] = {
+    {ERROR_ACCESS_DENIED, "acceso denegado"},
+    {ERROR_INVALID_HANDLE, "el identificador no es válido"},
+    {ERROR_NOT_ENOUGH_MEMORY, "no hay memoria suficiente"},
+    {ERROR_OUTOFMEMORY, "no hay memoria suficiente"},
+    {ERROR_HANDLE_DISK_FULL, "no queda espacio en el dispositivo"},
+    {ERROR_DISK_FULL, "no queda espacio en el dispositivo"},
+    {ERROR_BROKEN_PIPE, "la tubería se ha cerrado"},
+    {ERROR_NO_DATA, "la tubería se está cerrando"},
+    {ERROR_PIPE_NOT_CONNECTED, "no hay ningún proceso en el otro extremo de la tubería"},
+    {ERROR_INVALID_PARAMETER, "el parámetro no es correcto"},
+};
+
+// Why Windows error `codigo` happened, in words: ours for the usual ones,
+// the system's in its own language for the rest (without its final full
+// stop, starting in lower case as the rest of the line), or the number.
+std::string_view razon(DWORD codigo, char* destino, std::size_t tam) {
+  for (const Razon& r : razones) {
+    if (r.codigo == codigo) return r.texto;
+  }
+  wchar_t texto[512];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           codigo, 0, texto, static_cast<DWORD>(std::size(texto)), nullptr);
+  while (n > 0 && (texto[n - 1] == L'\r' || texto[n - 1] == L'\n' || texto[n - 1] == L' ' ||
+                   texto[n - 1] == L'.'))
+    --n;
+  std::size_t largo = a_utf8(texto, n, destino, tam);
+  if (largo > 0) {
+    if (destino[0] >= 'A' && destino[0] <= 'Z') destino[0] = static_cast<char>(destino[0] - 'A' + 'a');
+    return std::string_view(destino, largo);
+  }
+  constexpr std::string_view antes = "error de Windows ";
+  if (tam < antes.size() + 10) return antes;
+  std::memcpy(destino, antes.data(), antes.size());
+  const auto r = std::to_chars(destino + antes.size(), destino + tam, codigo);
+  return std::string_view(destino, static_cast<std::size_t>(r.ptr - destino));
+}
+
+// A stream that the session cannot use from the start is reported, as GNU
+// tools report a failure, "programa: what failed: why", and ends the
+// session with status 1; true if it was so.
+bool avisa_defecto(DWORD defecto, std::string_view flujo, Destino& errores) {
+  if (defecto == NO_ERROR) return false;
+  char nombre[4 * MAX_PATH];
+  char texto[2048];
+  entrega(errores, nombre_del_programa(nombre, sizeof nombre));
+  entrega(errores, ": error al preparar ");
+  entrega(errores, flujo);
+  entrega(errores, ": ");
+  entrega(errores, razon(defecto, texto, sizeof texto));
+  entrega(errores, "\n");
+  return true;
+}
+
 }  // namespace
 
 int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
@@ -353,6 +474,10 @@ int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones)
   Salida errores(STD_ERROR_HANDLE, false);
   const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
                                  errores.es_terminal());
+  if (avisa_defecto(entrada.defecto(), "la entrada estándar", errores) ||
+      avisa_defecto(salida.defecto(), "la salida estándar", errores) ||
+      avisa_defecto(errores.defecto(), "la salida de error estándar", errores))
+    return 1;
   return ejecuta(programa, entrada, salida, errores, opciones);
 }
 

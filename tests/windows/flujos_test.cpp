@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -196,6 +197,40 @@ TEST(Fallo, UnusableHandles) {
     EXPECT_EQ(corre_con(entrada.lectura(), escritura, errores.escritura(), pregunta_dos), 1);
     EXPECT_EQ(errores.termina(), error_escritura);
     CloseHandle(escritura);
+  }
+}
+
+// Handles that the system does not know, as a parent that hands over a
+// closed one gives: the session says which stream and why, the way GNU
+// tools do, and ends before the program starts.
+TEST(Fallo, HandlesUnknownFromTheStart) {
+  const HANDLE ajena = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x7ffffff0));
+  const struct {
+    const char* cual;
+    HANDLE entrada;
+    HANDLE salida;
+    std::string errores;
+  } casos[] = {
+      {"input", ajena, nullptr, "la entrada estándar"},
+      {"output", nullptr, ajena, "la salida estándar"},
+      {"input, invalid value", INVALID_HANDLE_VALUE, nullptr, "la entrada estándar"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.cual);
+    Alimentador alimentador("3 4\n");
+    Recolector salida, errores;
+    bool empezado = false;
+    const int estado = corre_con(caso.entrada != nullptr ? caso.entrada : alimentador.lectura(),
+                                 caso.salida != nullptr ? caso.salida : salida.escritura(),
+                                 errores.escritura(), [&] {
+                                   empezado = true;
+                                   pregunta_dos();
+                                 });
+    EXPECT_EQ(estado, 1);
+    EXPECT_FALSE(empezado);
+    EXPECT_EQ(salida.termina(), "");
+    EXPECT_EQ(errores.termina(), "pruebas_flujos_windows: error al preparar " + caso.errores +
+                                     ": el identificador no es válido\n");
   }
 }
 
