@@ -466,19 +466,53 @@ bool avisa_defecto(DWORD defecto, std::string_view flujo, Destino& errores) {
   return true;
 }
 
+// A program started from the Explorer has a console window of its own,
+// which closes the moment the program ends: after a failure the window
+// waits for Enter (or for the user to close it), so that the message can be
+// read. Where another process shares the console (cmd, PowerShell), or the
+// input or the error stream is not the console, nothing waits. Typing left
+// over from the session does not count.
+void espera_si_ventana_propia() {
+  DWORD procesos[2];
+  if (GetConsoleProcessList(procesos, 2) != 1) return;
+  const HANDLE teclado = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE pantalla = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD modo = 0;
+  if (!es_consola(teclado, modo) || !es_consola(pantalla, modo)) return;
+  FlushConsoleInputBuffer(teclado);
+  constexpr std::string_view pide = "Pulse Intro para cerrar la ventana.";
+  DWORD n = 0;
+  if (!WriteFile(pantalla, pide.data(), static_cast<DWORD>(pide.size()), &n, nullptr)) return;
+  for (;;) {
+    wchar_t tecla[64];
+    n = 0;
+    if (!ReadConsoleW(teclado, tecla, static_cast<DWORD>(std::size(tecla)), &n, nullptr)) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED) continue;
+      return;
+    }
+    if (std::find_if(tecla, tecla + n, [](wchar_t c) { return c == L'\r' || c == L'\n'; }) !=
+        tecla + n)
+      return;
+  }
+}
+
 }  // namespace
 
 int ejecuta_en_consola(const std::function<void()>& programa, Opciones opciones) {
   Entrada entrada;
   Salida salida(STD_OUTPUT_HANDLE, true);
   Salida errores(STD_ERROR_HANDLE, false);
-  const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
-                                 errores.es_terminal());
-  if (avisa_defecto(entrada.defecto(), "la entrada estándar", errores) ||
-      avisa_defecto(salida.defecto(), "la salida estándar", errores) ||
-      avisa_defecto(errores.defecto(), "la salida de error estándar", errores))
-    return 1;
-  return ejecuta(programa, entrada, salida, errores, opciones);
+  int estado = 1;
+  {
+    const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
+                                   errores.es_terminal());
+    if (!avisa_defecto(entrada.defecto(), "la entrada estándar", errores) &&
+        !avisa_defecto(salida.defecto(), "la salida estándar", errores) &&
+        !avisa_defecto(errores.defecto(), "la salida de error estándar", errores))
+      estado = ejecuta(programa, entrada, salida, errores, opciones);
+  }
+  if (estado == 1) espera_si_ventana_propia();
+  return estado;
 }
 
 }  // namespace dialogo
