@@ -396,7 +396,8 @@ std::string_view nombre_del_programa(char* destino, std::size_t tam) {
   const DWORD n = GetModuleFileNameW(nullptr, ruta, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return "programa";
   std::size_t desde = n, hasta = n;
-  while (desde > 0 && ruta[desde - 1] != L'\\' && ruta[desde - 1] != L'/') --desde;
+  while (desde > 0 && ruta[desde - 1] != L'\\' && ruta[desde - 1] != L'/')
+    --desde;
   for (std::size_t k = n; k > desde; --k) {
     if (ruta[k - 1] == L'.') {
       hasta = k - 1;
@@ -440,7 +441,8 @@ std::string_view razon(DWORD codigo, char* destino, std::size_t tam) {
     --n;
   std::size_t largo = a_utf8(texto, n, destino, tam);
   if (largo > 0) {
-    if (destino[0] >= 'A' && destino[0] <= 'Z') destino[0] = static_cast<char>(destino[0] - 'A' + 'a');
+    if (destino[0] >= 'A' && destino[0] <= 'Z')
+      destino[0] = static_cast<char>(destino[0] - 'A' + 'a');
     return std::string_view(destino, largo);
   }
   constexpr std::string_view antes = "error de Windows ";
