@@ -21,9 +21,9 @@ unset DISPLAY WAYLAND_DISPLAY
 # Wine maps a page it shares with every program at 0x7ffe0000 first of all,
 # before any of the program's code runs. Debian's Wine has no preloader to
 # keep that address free, and Linux puts the heap of Wine's loader (at
-# 0x7d000000) anywhere in the gigabyte after it: about one start in ten to
-# twenty thousand finds its heap over that page, and Wine then ends with
-# status 1, its output empty and its message left out by WINEDEBUG=-all.
+# 0x7d000000) anywhere in the gigabyte after it: about one start in seven
+# thousand finds its heap over that page, and Wine then ends with status 1,
+# its output empty and its message left out by WINEDEBUG=-all.
 # Without address randomisation the heap starts right after the loader, far
 # below; where the system refuses that, the message above names the failure.
 sin_azar=
