@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "flujo.h"
@@ -430,9 +431,10 @@ constexpr Razon razones[] = {
 // the system's in its own language for the rest (without its final full
 // stop, starting in lower case as the rest of the line), or the number.
 std::string_view razon(DWORD codigo, char* destino, std::size_t tam) {
-  for (const Razon& r : razones) {
-    if (r.codigo == codigo) return r.texto;
-  }
+  const Razon* const nuestra =
+      std::find_if(std::begin(razones), std::end(razones),
+                   [codigo](const Razon& r) { return r.codigo == codigo; });
+  if (nuestra != std::end(razones)) return nuestra->texto;
   wchar_t texto[512];
   DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                            codigo, 0, texto, static_cast<DWORD>(std::size(texto)), nullptr);
