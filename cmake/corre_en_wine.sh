@@ -11,10 +11,25 @@ prefijo=$1
 shift
 
 export WINEPREFIX="$prefijo"
-export WINEDEBUG=-all
+# Wine's own messages are left out, but for those of its memory set-up: a
+# program that Wine cannot start then says why (see below).
+export WINEDEBUG=-all,err+virtual
 # No .NET or HTML engine to install, no menu entries in the user's desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+
+# Wine maps a page it shares with every program at 0x7ffe0000 first of all,
+# before any of the program's code runs. Debian's Wine has no preloader to
+# keep that address free, and Linux puts the heap of Wine's loader (at
+# 0x7d000000) anywhere in the gigabyte after it: about one start in seven
+# thousand finds its heap over that page, and Wine then ends with status 1,
+# its output empty and its message left out by WINEDEBUG=-all.
+# Without address randomisation the heap starts right after the loader, far
+# below; where the system refuses that, the message above names the failure.
+sin_azar=
+if setarch -R true 2>/dev/null; then
+  sin_azar="setarch -R"
+fi
 
 mkdir -p "$(dirname "$prefijo")" || exit 125
 # Getting the prefix and the server ready is best effort: if a step fails,
@@ -24,7 +39,7 @@ mkdir -p "$(dirname "$prefijo")" || exit 125
   if [ ! -f "$prefijo/.preparado" ]; then
     rm -rf "$prefijo"
     # What Wine says while it builds the prefix is no program's output.
-    wine wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    $sin_azar wine wineboot --init </dev/null >/dev/null 2>&1 9>&-
     wineserver -w 9>&-
     touch "$prefijo/.preparado"
   fi
@@ -34,8 +49,8 @@ mkdir -p "$(dirname "$prefijo")" || exit 125
   # them, so that no test waits on them for its output to close. Neither the
   # server nor they get the lock, which they would hold as long.
   if wineserver -p30 </dev/null >/dev/null 2>&1 9>&-; then
-    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    $sin_azar wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$prefijo.lock"
 
-exec wine "$@"
+exec $sin_azar wine "$@"

@@ -7,8 +7,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "mensajes.h"
 #include "sesion.h"
@@ -26,7 +29,19 @@ DWORD acota(std::size_t n) {
   return static_cast<DWORD>(std::min(n, max_peticion));
 }
 
-// Why a call failed, from its error code.
+// Wide text as UTF-8 into `destino` (of `tam` bytes); its length, 0 if it
+// does not fit.
+std::size_t a_utf8(const wchar_t* texto, std::size_t n, char* destino, std::size_t tam) {
+  if (n == 0) return 0;
+  const int r = WideCharToMultiByte(CP_UTF8, 0, texto, static_cast<int>(n), destino,
+                                    static_cast<int>(tam), nullptr, nullptr);
+  return r > 0 ? static_cast<std::size_t>(r) : 0;
+}
+
+// Why a call failed, from its error code: our words for the failures a
+// standard stream meets, the system's, in its own language, for any other,
+// with the number; the number alone where the system has no words for it.
+// The system's words are kept until the next call.
 Razon razon(DWORD codigo) {
   namespace r = mensajes::razones;
   switch (codigo) {
@@ -44,7 +59,7 @@ Razon razon(DWORD codigo) {
     case ERROR_WRITE_FAULT:
       return {r::entrada_salida};
     case ERROR_INVALID_HANDLE:
-      return {r::descriptor};
+      return {r::identificador};
     case ERROR_DIRECTORY:
       return {r::directorio};
     case ERROR_FILE_TOO_LARGE:
@@ -57,9 +72,33 @@ Razon razon(DWORD codigo) {
       return {r::conexion};
     case ERROR_ACCESS_DENIED:
       return {r::acceso};
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return {r::memoria};
+    case ERROR_INVALID_PARAMETER:
+      return {r::parametro};
     default:
-      return {{}, static_cast<long long>(codigo)};
+      break;
   }
+  static char palabras[1024];
+  wchar_t texto[400];
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           codigo, 0, texto, static_cast<DWORD>(std::size(texto)), nullptr);
+  // Without its final full stop, and in lower case as the rest of the line.
+  while (n > 0 && (texto[n - 1] == L'\r' || texto[n - 1] == L'\n' || texto[n - 1] == L' ' ||
+                   texto[n - 1] == L'.'))
+    --n;
+  std::size_t largo = a_utf8(texto, n, palabras, sizeof palabras - 32);
+  if (largo == 0) return {{}, static_cast<long long>(codigo)};
+  if (palabras[0] >= 'A' && palabras[0] <= 'Z')
+    palabras[0] = static_cast<char>(palabras[0] - 'A' + 'a');
+  constexpr std::string_view numero = " (error ";
+  std::memcpy(palabras + largo, numero.data(), numero.size());
+  largo += numero.size();
+  largo = static_cast<std::size_t>(
+      std::to_chars(palabras + largo, palabras + sizeof palabras - 1, codigo).ptr - palabras);
+  palabras[largo++] = ')';
+  return {std::string_view(palabras, largo)};
 }
 
 Intento fallo() {
@@ -69,6 +108,23 @@ Intento fallo() {
 // A stream is a console when the console will tell its mode.
 bool es_consola(HANDLE h, DWORD& modo) {
   return GetConsoleMode(h, &modo) != 0;
+}
+
+// A standard handle and, in `defecto`, why it cannot be used: NO_ERROR for
+// one the system knows, and for none at all, whose use then fails and is
+// reported as any failed read or write is.
+HANDLE manija_estandar(DWORD cual, DWORD& defecto) {
+  defecto = NO_ERROR;
+  SetLastError(NO_ERROR);
+  const HANDLE h = GetStdHandle(cual);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    defecto = e != NO_ERROR ? e : ERROR_INVALID_HANDLE;
+  } else if (h != nullptr) {
+    SetLastError(NO_ERROR);
+    if (GetFileType(h) == FILE_TYPE_UNKNOWN) defecto = GetLastError();
+  }
+  return h;
 }
 
 // What the session changed in the console, to give it back at the end or
@@ -134,7 +190,7 @@ char convertidos[3 * tam_ancho];
 
 class Entrada final : public Fuente {
  public:
-  Entrada() : h_(GetStdHandle(STD_INPUT_HANDLE)) {
+  Entrada() : h_(manija_estandar(STD_INPUT_HANDLE, defecto_)) {
     DWORD modo = 0;
     consola_ = es_consola(h_, modo);
     if (!consola_) return;
@@ -157,6 +213,7 @@ class Entrada final : public Fuente {
     return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
+  [[nodiscard]] DWORD defecto() const { return defecto_; }
 
  private:
   Intento lee_archivo(char* destino, std::size_t n) {
@@ -242,6 +299,7 @@ class Entrada final : public Fuente {
     return true;
   }
 
+  DWORD defecto_ = NO_ERROR;
   HANDLE h_;
   bool consola_ = false;
   bool terminada_ = false;
@@ -260,7 +318,7 @@ bool terminal_tonta() {
 class Salida final : public Destino {
  public:
   // `pantalla`: the stream the screen is cleared through (standard output).
-  Salida(DWORD cual, bool pantalla) : h_(GetStdHandle(cual)) {
+  Salida(DWORD cual, bool pantalla) : h_(manija_estandar(cual, defecto_)) {
     DWORD modo = 0;
     consola_ = es_consola(h_, modo);
     if (!consola_) {
@@ -286,6 +344,7 @@ class Salida final : public Destino {
     return {Intento::ocupado, 0};
   }
   [[nodiscard]] bool es_terminal() const override { return consola_; }
+  [[nodiscard]] DWORD defecto() const { return defecto_; }
   [[nodiscard]] Borrado borrado() const override {
     if (!consola_ || terminal_tonta()) return Borrado::nada;
     return codigos_ ? Borrado::codigos : Borrado::propio;
@@ -355,6 +414,7 @@ class Salida final : public Destino {
     }
   }
 
+  DWORD defecto_ = NO_ERROR;
   HANDLE h_;
   bool consola_ = false;
   bool tuberia_ = false;
@@ -390,15 +450,95 @@ class ConsolaPrestada {
   bool hay_consola_;
 };
 
+// Writes all of `texto` to `destino`, as far as it takes it.
+void entrega(Destino& destino, std::string_view texto) {
+  while (!texto.empty()) {
+    const Intento r = destino.escribe(texto.data(), texto.size());
+    if (r.estado == Intento::hecho && r.n > 0) {
+      texto.remove_prefix(std::min(r.n, texto.size()));
+    } else if (r.estado != Intento::ocupado || destino.espera().estado != Intento::ocupado) {
+      return;
+    }
+  }
+}
+
+// A stream that the session cannot use from the start is reported as a
+// failed read or write is, "<program>: <what failed>: <why>", and ends the
+// session with status 1; true if it was so.
+bool avisa_defecto(DWORD defecto, std::string_view flujo, std::string_view programa,
+                   Destino& errores) {
+  if (defecto == NO_ERROR) return false;
+  if (!programa.empty()) {
+    entrega(errores, programa);
+    entrega(errores, mensajes::separador);
+  }
+  entrega(errores, mensajes::error_al_preparar);
+  entrega(errores, flujo);
+  entrega(errores, mensajes::separador);
+  const Razon r = razon(defecto);
+  entrega(errores, r.texto);
+  if (r.texto.empty()) {
+    char cifras[24];
+    entrega(errores, mensajes::razones::desconocida);
+    entrega(errores, std::string_view(cifras, static_cast<std::size_t>(
+                                                  std::to_chars(cifras, cifras + sizeof cifras,
+                                                                r.codigo)
+                                                      .ptr -
+                                                  cifras)));
+  }
+  entrega(errores, "\n");
+  return true;
+}
+
+// A program started from the Explorer has a console window of its own,
+// which closes the moment the program ends: after a failure the window
+// waits for Enter (or for the user to close it), so that the message can be
+// read. Where another process shares the console (cmd, PowerShell), or the
+// input or the error stream is not the console, nothing waits. Typing left
+// over from the session does not count.
+void espera_si_ventana_propia() {
+  DWORD procesos[2];
+  if (GetConsoleProcessList(procesos, 2) != 1) return;
+  const HANDLE teclado = GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE pantalla = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD modo = 0;
+  if (!es_consola(teclado, modo) || !es_consola(pantalla, modo)) return;
+  FlushConsoleInputBuffer(teclado);
+  const std::string_view pide = mensajes::pulse_intro;
+  DWORD n = 0;
+  if (!WriteFile(pantalla, pide.data(), static_cast<DWORD>(pide.size()), &n, nullptr)) return;
+  for (;;) {
+    wchar_t tecla[64];
+    n = 0;
+    if (!ReadConsoleW(teclado, tecla, static_cast<DWORD>(std::size(tecla)), &n, nullptr)) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED) continue;
+      return;
+    }
+    if (std::find_if(tecla, tecla + n, [](wchar_t c) { return c == L'\r' || c == L'\n'; }) !=
+        tecla + n)
+      return;
+  }
+}
+
 }  // namespace
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(STD_OUTPUT_HANDLE, true);
   Salida errores(STD_ERROR_HANDLE, false);
-  const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
-                                 errores.es_terminal());
-  return ejecuta(programa, entrada, salida, errores, opciones);
+  int estado = 1;
+  {
+    const ConsolaPrestada prestada(entrada.es_terminal() || salida.es_terminal() ||
+                                   errores.es_terminal());
+    const std::string_view p = opciones.programa;
+    namespace m = mensajes;
+    if (!avisa_defecto(entrada.defecto(), m::entrada_estandar, p, errores) &&
+        !avisa_defecto(salida.defecto(), m::salida_estandar, p, errores) &&
+        !avisa_defecto(errores.defecto(), m::salida_de_errores, p, errores))
+      estado = ejecuta(programa, entrada, salida, errores, opciones);
+  }
+  if (estado == 1) espera_si_ventana_propia();
+  return estado;
 }
 
 }  // namespace dialogo

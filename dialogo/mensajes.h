@@ -18,6 +18,16 @@ inline constexpr std::string_view separador = ": ";
 inline constexpr std::string_view error_lectura = "error de lectura en la entrada estándar";
 // Standard output refused the bytes.
 inline constexpr std::string_view error_escritura = "error de escritura en la salida estándar";
+// A standard stream that cannot be used from the start (Windows): this, then
+// the stream.
+inline constexpr std::string_view error_al_preparar = "error al preparar ";
+inline constexpr std::string_view entrada_estandar = "la entrada estándar";
+inline constexpr std::string_view salida_estandar = "la salida estándar";
+inline constexpr std::string_view salida_de_errores = "la salida de error estándar";
+
+// A program alone in a console window of its own, after a failure: the
+// window would close before the message could be read (Windows).
+inline constexpr std::string_view pulse_intro = "Pulse Intro para cerrar la ventana.";
 
 // Why a stream failed, for the failures each platform's streams can meet;
 // the platforms map their own error codes onto these.
@@ -31,6 +41,11 @@ inline constexpr std::string_view demasiado_grande = "archivo demasiado grande";
 inline constexpr std::string_view cuota = "se excedió la cuota de disco";
 inline constexpr std::string_view conexion = "el otro extremo cerró la conexión";
 inline constexpr std::string_view acceso = "acceso denegado";
+// Windows' own: a handle the system does not know, and two failures its
+// consoles meet.
+inline constexpr std::string_view identificador = "el identificador no es válido";
+inline constexpr std::string_view memoria = "no hay memoria suficiente";
+inline constexpr std::string_view parametro = "el parámetro no es correcto";
 // Any other failure: this, then the platform's error number.
 inline constexpr std::string_view desconocida = "error desconocido ";
 }  // namespace razones

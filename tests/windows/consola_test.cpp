@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogo.h"
@@ -77,6 +80,44 @@ void teclea(const std::wstring& teclas) {
       WriteConsoleInputW(teclado(), eventos.data(), static_cast<DWORD>(eventos.size()), &n));
   ASSERT_EQ(n, eventos.size());
 }
+
+// What a program alone on its console asks after a failure.
+const std::wstring pide_intro = L"Pulse Intro para cerrar la ventana.";
+
+// The row the cursor is on shows `texto`.
+bool en_el_cursor(const std::wstring& texto) {
+  return fila(info().dwCursorPosition.Y).find(texto) != std::wstring::npos;
+}
+
+// A user who presses Enter once the request to close the window shows, on a
+// thread of its own, and gives up after ten seconds. `tecleado` says whether
+// Enter was pressed, and is set before it is.
+class IntroAlPedirlo {
+ public:
+  IntroAlPedirlo()
+      : hilo_([this] {
+          for (int k = 0; k < 1000 && !fin_; ++k) {
+            if (en_el_cursor(pide_intro)) {
+              tecleado_ = true;
+              teclea(L"\r");
+              return;
+            }
+            Sleep(10);
+          }
+        }) {}
+  IntroAlPedirlo(const IntroAlPedirlo&) = delete;
+  IntroAlPedirlo& operator=(const IntroAlPedirlo&) = delete;
+  ~IntroAlPedirlo() {
+    fin_ = true;
+    hilo_.join();
+  }
+  bool tecleado() const { return tecleado_; }
+
+ private:
+  std::atomic<bool> fin_{false};
+  std::atomic<bool> tecleado_{false};
+  std::thread hilo_;
+};
 
 FijaModo fija_modo_real = nullptr;
 
@@ -160,6 +201,9 @@ TEST_F(Consola, HandedBackHoweverTheSessionEnds) {
     UINT pagina_durante = 0;
     DWORD pantalla_durante = 0;
     Real x, y;
+    // A failure in a console of its own waits for Enter.
+    std::optional<IntroAlPedirlo> usuario;
+    if (caso.estado == 1) usuario.emplace();
     const int estado = dialogo::ejecuta_en_flujos_estandar([&] {
       pagina_durante = GetConsoleOutputCP();
       pantalla_durante = modo(pantalla());
@@ -168,6 +212,7 @@ TEST_F(Consola, HandedBackHoweverTheSessionEnds) {
       dialogo::lee_real(x);
       y = 1.0 / x;
     });
+    usuario.reset();
     EXPECT_EQ(estado, caso.estado);
     EXPECT_EQ(pagina_durante, static_cast<UINT>(CP_UTF8));
     EXPECT_NE(pantalla_durante & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u);
@@ -321,21 +366,89 @@ TEST_F(Consola, InputModeIsHandedBack) {
 }
 
 const char* const sesion_sin_fin = "--sesion-sin-fin";
+const char* const sesion_con_falla = "--sesion-con-falla";
+
+// Reads a number and divides by it, as a program's calculation does.
+int divide_por_lo_leido() {
+  return dialogo::ejecuta_en_flujos_estandar([] {
+    Real x, y;
+    dialogo::muestra("Dato :", 1);
+    dialogo::lee_real(x);
+    y = 1.0 / x;
+  });
+}
+
+// Starts this program again with `opcion`, on this console.
+PROCESS_INFORMATION lanza_otra_vez(const char* opcion) {
+  wchar_t yo[MAX_PATH];
+  PROCESS_INFORMATION pi{};
+  EXPECT_GT(GetModuleFileNameW(nullptr, yo, MAX_PATH), 0u);
+  std::wstring linea = L"\"" + std::wstring(yo) + L"\" ";
+  for (const char* c = opcion; *c != '\0'; ++c)
+    linea += static_cast<wchar_t>(*c);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  EXPECT_TRUE(
+      CreateProcessW(yo, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  return pi;
+}
+
+// Alone on its console, as a program started from the Explorer is, a
+// session that fails asks for Enter and waits for it, also when more was
+// typed ahead; one that ends well does not ask. A program that shares its
+// console, as one started from cmd does, ends at once after a failure.
+TEST_F(Consola, AFailureWaitsForEnterOnlyInAWindowOfItsOwn) {
+  DWORD procesos[2];
+  ASSERT_EQ(GetConsoleProcessList(procesos, 2), 1u) << "this test needs a console of its own";
+  const struct {
+    const char* como;
+    const wchar_t* teclas;
+    int estado;
+  } casos[] = {
+      {"fault", L"0\r", 1},
+      {"fault, Enter typed ahead", L"0\r\r\r", 1},
+      {"end of input", L"\x1a\r", 0},
+      {"answer", L"4\r", 0},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.como);
+    FlushConsoleInputBuffer(teclado());
+    teclea(caso.teclas);
+    std::optional<IntroAlPedirlo> usuario;
+    if (caso.estado == 1) usuario.emplace();
+    EXPECT_EQ(divide_por_lo_leido(), caso.estado);
+    if (usuario) {
+      EXPECT_TRUE(usuario->tecleado());
+      EXPECT_EQ(fila(static_cast<SHORT>(info().dwCursorPosition.Y - 1)), pide_intro);
+    } else {
+      EXPECT_FALSE(en_el_cursor(pide_intro));
+      EXPECT_NE(fila(static_cast<SHORT>(info().dwCursorPosition.Y - 1)), pide_intro);
+    }
+  }
+
+  SCOPED_TRACE("sharing the console");
+  FlushConsoleInputBuffer(teclado());
+  teclea(L"0\r");
+  const PROCESS_INFORMATION pi = lanza_otra_vez(sesion_con_falla);
+  ASSERT_NE(pi.hProcess, nullptr);
+  const DWORD espera = WaitForSingleObject(pi.hProcess, 10000);
+  if (espera != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 99);
+  EXPECT_EQ(espera, WAIT_OBJECT_0);
+  DWORD salida = 0;
+  GetExitCodeProcess(pi.hProcess, &salida);
+  EXPECT_EQ(salida, 1u);
+  EXPECT_FALSE(en_el_cursor(pide_intro));
+  EXPECT_NE(fila(static_cast<SHORT>(info().dwCursorPosition.Y - 1)), pide_intro);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
 
 // A session in a process of its own that waits for input, interrupted by
 // Ctrl-C: the process ends as Ctrl-C ends a console program, and the code
 // page it set is back.
 TEST_F(Consola, CtrlCEndsTheProgramAndHandsTheConsoleBack) {
-  wchar_t yo[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, yo, MAX_PATH), 0u);
-  std::wstring linea = L"\"" + std::wstring(yo) + L"\" ";
-  for (const char* c = sesion_sin_fin; *c != '\0'; ++c)
-    linea += static_cast<wchar_t>(*c);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  ASSERT_TRUE(
-      CreateProcessW(yo, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  const PROCESS_INFORMATION pi = lanza_otra_vez(sesion_sin_fin);
+  ASSERT_NE(pi.hProcess, nullptr);
   // The session has begun once the page is UTF-8.
   for (int k = 0; k < 1000 && GetConsoleOutputCP() != CP_UTF8; ++k)
     Sleep(10);
@@ -359,6 +472,7 @@ TEST_F(Consola, CtrlCEndsTheProgramAndHandsTheConsoleBack) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], sesion_con_falla) == 0) return divide_por_lo_leido();
   if (argc > 1 && std::strcmp(argv[1], sesion_sin_fin) == 0) {
     return dialogo::ejecuta_en_flujos_estandar([] {
       Real x;

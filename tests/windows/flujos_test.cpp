@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -174,7 +175,7 @@ TEST(Fallo, UnusableHandles) {
     Recolector salida, errores;
     EXPECT_EQ(corre_con(nullptr, salida.escritura(), errores.escritura(), pregunta_dos), 1);
     EXPECT_EQ(salida.termina(), "A : ");
-    EXPECT_EQ(errores.termina(), error_lectura("descriptor de archivo no válido"));
+    EXPECT_EQ(errores.termina(), error_lectura("el identificador no es válido"));
   }
   {
     SCOPED_TRACE("input from a pipe's writing end");
@@ -189,7 +190,7 @@ TEST(Fallo, UnusableHandles) {
     Alimentador entrada("3 4\n");
     Recolector errores;
     EXPECT_EQ(corre_con(entrada.lectura(), nullptr, errores.escritura(), pregunta_dos), 1);
-    EXPECT_EQ(errores.termina(), error_escritura("descriptor de archivo no válido"));
+    EXPECT_EQ(errores.termina(), error_escritura("el identificador no es válido"));
   }
   {
     SCOPED_TRACE("output to a pipe nobody reads any more");
@@ -201,6 +202,40 @@ TEST(Fallo, UnusableHandles) {
     EXPECT_EQ(corre_con(entrada.lectura(), escritura, errores.escritura(), pregunta_dos), 1);
     EXPECT_EQ(errores.termina(), error_escritura("tubería rota"));
     CloseHandle(escritura);
+  }
+}
+
+// Handles that the system does not know, as a parent that hands over a
+// closed one gives: the session says which stream and why, the way GNU
+// tools do, and ends before the program starts.
+TEST(Fallo, HandlesUnknownFromTheStart) {
+  const HANDLE ajena = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(0x7ffffff0));
+  const struct {
+    const char* cual;
+    HANDLE entrada;
+    HANDLE salida;
+    std::string errores;
+  } casos[] = {
+      {"input", ajena, nullptr, "la entrada estándar"},
+      {"output", nullptr, ajena, "la salida estándar"},
+      {"input, invalid value", INVALID_HANDLE_VALUE, nullptr, "la entrada estándar"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.cual);
+    Alimentador alimentador("3 4\n");
+    Recolector salida, errores;
+    bool empezado = false;
+    const int estado = corre_con(caso.entrada != nullptr ? caso.entrada : alimentador.lectura(),
+                                 caso.salida != nullptr ? caso.salida : salida.escritura(),
+                                 errores.escritura(), [&] {
+                                   empezado = true;
+                                   pregunta_dos();
+                                 });
+    EXPECT_EQ(estado, 1);
+    EXPECT_FALSE(empezado);
+    EXPECT_EQ(salida.termina(), "");
+    EXPECT_EQ(errores.termina(),
+              "error al preparar " + caso.errores + ": el identificador no es válido\n");
   }
 }
 
