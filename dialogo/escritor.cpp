@@ -6,8 +6,16 @@
 
 namespace dialogo {
 
+// Without 128-bit integers every value takes the exact general conversion.
+#if defined(__SIZEOF_INT128__) && !defined(DIALOGO_EXTENDIDO_PORTATIL)
+#define DIALOGO_ESCRITOR_INT128 1
+#else
+#define DIALOGO_ESCRITOR_INT128 0
+#endif
+
 namespace {
 
+#if DIALOGO_ESCRITOR_INT128
 // x = m * 2^e exactly, for a finite x >= 0.
 void descompone(double x, std::uint64_t& m, int& e) {
   std::uint64_t bits;
@@ -40,6 +48,7 @@ std::uint64_t millonesimas(double x) {
   if (resto > medio || (resto == medio && (q & 1) != 0)) ++q;
   return q;
 }
+#endif
 
 }  // namespace
 
@@ -47,6 +56,7 @@ std::size_t escribe_fijo(double x, char* destino) {
   // A zero of either sign is written without sign; a negative value that
   // rounds to zero keeps its minus sign, as "%f" writes it.
   if (x == 0) x = 0.0;
+#if DIALOGO_ESCRITOR_INT128
   const double a = x < 0 ? -x : x;
   if (!(a < 1099511627776.0)) return decimal::escribe_fijo(x, destino);  // 2^40, or not finite
   const std::uint64_t q = millonesimas(a);
@@ -73,6 +83,9 @@ std::size_t escribe_fijo(double x, char* destino) {
   }
   if (d > p) *--d = static_cast<char>('0' + entero);
   return static_cast<std::size_t>(punto + 7 - destino);
+#else
+  return decimal::escribe_fijo(x, destino);
+#endif
 }
 
 }  // namespace dialogo
