@@ -5,8 +5,12 @@
 #     installation, the Debian package, the manual pages, static analysis
 #     and the bound on write calls;
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
-#   aarch64: the 64-bit ARM build, its unit, digest and transcript tests
-#     under qemu, and its Debian package;
+#   portatil: the programs without the compiler's 128-bit integers, as the
+#     32-bit targets build them, on every transcript;
+#   arm64, armel, armhf, i386, mips64el, ppc64el, s390x (every Debian
+#     architecture but the host's): the cross build, its unit, digest,
+#     transcript and command-line tests under qemu (the hostile input on
+#     armel and s390x alone), and its Debian package;
 #   windows: the Windows build (MinGW-w64), its unit, transcript, argument
 #     and hostile-input tests, its streams and its console under Wine, and
 #     its zip;
@@ -36,7 +40,12 @@ etapa() {
 
 etapa release
 etapa sanitizadores
-etapa aarch64
+etapa portatil
+for arquitectura in amd64 arm64 armel armhf i386 mips64el ppc64el s390x; do
+  # The host's architecture is the release build.
+  [ "$arquitectura" = "$(dpkg --print-architecture 2>/dev/null || echo amd64)" ] && continue
+  etapa "$arquitectura"
+done
 etapa windows
 etapa web
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
