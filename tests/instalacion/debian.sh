@@ -10,8 +10,9 @@
 # (with the null runner, which installs the package on this machine: meant
 # for a disposable one; AUTOPKGTEST=0 leaves it out). For another
 # architecture: the binary package alone, cross-built without the tests
-# (they ran under qemu in that architecture's preset). OUTPUT_DIR keeps the
-# package files and the logs.
+# (they ran under qemu in that architecture's preset), and its programs run
+# under qemu on the worked examples. OUTPUT_DIR keeps the package files and
+# the logs.
 set -euo pipefail
 arq=$1 destino=$2
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,6 +54,30 @@ dpkg-deb -I "$paquete"
 
 ARQUITECTURA=$arq LINTIAN_SOBRE=$destino/$(basename "$cambios") \
   bash "$raiz/tests/instalacion/paquete.sh" "$paquete" barraje aterrizaje aislamiento
+
+# A cross-built package's own programs, under qemu, on every worked example:
+# the package's flags are the distribution's, not the preset's.
+if [ "$arq" != "$nativa" ]; then
+  cpu=$(dpkg-architecture -a "$arq" -qDEB_HOST_GNU_CPU 2>/dev/null)
+  case $cpu in
+    i?86) cpu=i386 ;;
+    powerpc64le) cpu=ppc64le ;;
+  esac
+  if command -v "qemu-$cpu" >/dev/null 2>&1; then
+    dpkg-deb -x "$paquete" "$trabajo/raiz"
+    fallos=0 corridas=0
+    for entrada in "$raiz"/ejemplos/*/*.entrada; do
+      programa=$(basename "$(dirname "$entrada")")
+      corridas=$((corridas + 1))
+      "qemu-$cpu" "$trabajo/raiz/usr/bin/$programa" <"$entrada" | cmp -s - "${entrada%.entrada}.salida" ||
+        { echo "FAIL: the packaged $programa on $(basename "$entrada")"; fallos=$((fallos + 1)); }
+    done
+    echo "the packaged programs under qemu-$cpu: $corridas examples, $fallos failed"
+    [ "$fallos" = 0 ] || exit 1
+  else
+    echo "note: qemu-$cpu not found, the packaged programs did not run"
+  fi
+fi
 
 if [ "$arq" = "$nativa" ] && [ "${AUTOPKGTEST:-1}" = 1 ]; then
   if command -v autopkgtest >/dev/null 2>&1; then
