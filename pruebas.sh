@@ -11,9 +11,9 @@
 #     32-bit targets build them, on every transcript;
 #   arm64, armel, armhf, i386, mips64el, ppc64el, s390x (every Debian
 #     architecture but the host's): the cross build, its unit, digest,
-#     transcript and command-line tests under qemu (the hostile input on
-#     armel and s390x alone), and its Debian package, cross-built by
-#     dpkg-buildpackage;
+#     transcript and command-line tests under qemu (the hostile input and
+#     the failing streams on armel and s390x alone), and its Debian
+#     package, cross-built by dpkg-buildpackage;
 #   windows: the Windows build (MinGW-w64), its unit, transcript, argument
 #     and hostile-input tests, its streams and its console under Wine, and
 #     its zip;
