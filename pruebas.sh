@@ -2,11 +2,18 @@
 # Builds and runs every test, one CMake preset after another:
 #   release: unit and transcript tests, the programs under failing streams
 #     and without heap memory, hostile input, the terminal under tmux,
-#     installation, the Debian package, the manual pages, static analysis
-#     and the bound on write calls;
+#     installation, the manual pages, static analysis and the bound on
+#     write calls; then the Debian source and binary package, built and
+#     tested by dpkg-buildpackage, checked by lintian and, installed, by
+#     autopkgtest (tests/instalacion/debian.sh, into build-debian/);
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
-#   aarch64: the 64-bit ARM build, its unit, digest and transcript tests
-#     under qemu, and its Debian package;
+#   portatil: the programs without the compiler's 128-bit integers, as the
+#     32-bit targets build them, on every transcript;
+#   arm64, armel, armhf, i386, mips64el, ppc64el, s390x (every Debian
+#     architecture but the host's): the cross build, its unit, digest,
+#     transcript and command-line tests under qemu (the hostile input and
+#     the failing streams on armel and s390x alone), and its Debian
+#     package, cross-built by dpkg-buildpackage;
 #   windows: the Windows build (MinGW-w64), its unit, transcript, argument
 #     and hostile-input tests, its streams and its console under Wine, and
 #     its zip;
@@ -34,9 +41,25 @@ etapa() {
   echo "=== $preset: $((SECONDS - inicio)) s"
 }
 
+# paquete ARCH: the Debian package for ARCH, into build-debian/ARCH.
+paquete() {
+  local inicio=$SECONDS
+  echo "=== debian $1"
+  bash tests/instalacion/debian.sh "$1" "build-debian/$1"
+  echo "=== debian $1: $((SECONDS - inicio)) s"
+}
+
+nativa=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 etapa release
+paquete "$nativa"
 etapa sanitizadores
-etapa aarch64
+etapa portatil
+for arquitectura in amd64 arm64 armel armhf i386 mips64el ppc64el s390x; do
+  # The host's architecture is the release build.
+  [ "$arquitectura" = "$nativa" ] && continue
+  etapa "$arquitectura"
+  paquete "$arquitectura"
+done
 etapa windows
 etapa web
 etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"

@@ -103,6 +103,28 @@ class Trabajo {
   std::string dir_;
 };
 
+// Replaces the child with `programa`, through EMULADOR (its words joined by
+// "|") in a cross build: there the programs run under qemu, which the
+// emulated test starts as a native process.
+[[noreturn]] void ejecuta(const std::string& programa) {
+#ifdef EMULADOR
+  std::vector<std::string> palabras;
+  std::stringstream flujo(EMULADOR);
+  for (std::string palabra; std::getline(flujo, palabra, '|');)
+    palabras.push_back(palabra);
+  palabras.push_back(programa);
+  std::vector<char*> argv;
+  for (std::string& palabra : palabras)
+    argv.push_back(palabra.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+#else
+  char* const argv[] = {const_cast<char*>(programa.c_str()), nullptr};
+  ::execv(programa.c_str(), argv);
+#endif
+  _exit(126);
+}
+
 int abre(const std::string& ruta, int flags) {
   return ::open(ruta.c_str(), flags | O_CLOEXEC, 0600);
 }
@@ -124,9 +146,7 @@ Corrida corre(const Trabajo& t, const std::string& programa, const std::function
     ::dup2(s, STDOUT_FILENO);
     ::dup2(e, STDERR_FILENO);
     prepara();
-    char* const argv[] = {const_cast<char*>(programa.c_str()), nullptr};
-    ::execv(programa.c_str(), argv);
-    _exit(126);
+    ejecuta(programa);
   }
   if (mientras) mientras(hijo);
   int st = 0;
@@ -202,10 +222,7 @@ TEST(NoBloqueante, SlowPipesBothWays) {
       ::dup2(entrada[0], STDIN_FILENO);
       ::dup2(salida[1], STDOUT_FILENO);
       ::dup2(abre(errores, O_WRONLY | O_CREAT | O_TRUNC), STDERR_FILENO);
-      const std::string ruta = p.ruta();
-      char* const argv[] = {const_cast<char*>(ruta.c_str()), nullptr};
-      ::execv(ruta.c_str(), argv);
-      _exit(126);
+      ejecuta(p.ruta());
     }
     ::close(entrada[0]);
     ::close(salida[1]);

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build and checks what it holds.
+# Checks what a Debian package built by dpkg-buildpackage holds.
 #
-#   paquete.sh BUILD_DIR PROGRAM...
+#   paquete.sh PACKAGE.deb PROGRAM...
 #
 # ARQUITECTURA, when set, is the Debian architecture the package must be
 # for (a cross build's); by default the host's.
+# LINTIAN_SOBRE, when set, is what lintian checks instead of the package
+# alone: the .changes of the build, with the source package.
 set -uo pipefail
-construccion=$1
+paquete=$1
 shift
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "skipped: dpkg-deb not found (not a Debian system)"
@@ -15,13 +17,7 @@ fi
 salida=$(mktemp -d)
 trap 'rm -rf "$salida"' EXIT
 fallos=0
-
-(cd "$salida" && cpack -G DEB --config "$construccion/CPackConfig.cmake" >cpack.log 2>&1) || {
-  cat "$salida/cpack.log"
-  exit 1
-}
-paquete=$(ls "$salida"/subestaciones_*.deb 2>/dev/null | head -1)
-[ -n "$paquete" ] || { echo "FAIL: no subestaciones_*.deb"; cat "$salida/cpack.log"; exit 1; }
+[ -f "$paquete" ] || { echo "FAIL: no package $paquete"; exit 1; }
 echo "package: $(basename "$paquete")"
 
 contenido=$(dpkg-deb -c "$paquete" | awk '{print $NF}')
@@ -39,9 +35,10 @@ done
 [ "$(dpkg-deb -f "$paquete" Package)" = subestaciones ] || { echo "FAIL: package name"; fallos=$((fallos + 1)); }
 [ "$(dpkg-deb -f "$paquete" Architecture)" = "${ARQUITECTURA:-$(dpkg --print-architecture)}" ] ||
   { echo "FAIL: architecture"; fallos=$((fallos + 1)); }
-# The programs are linked fully static, as position-independent executables:
-# the package depends on nothing, and no program asks for a shared library or
-# for the dynamic loader.
+# The programs are linked fully static: the package depends on nothing, and no
+# program asks for a shared library or for the dynamic loader. They are
+# position-independent where the C library has a static PIE's start-up
+# files, as on every x86 and 64-bit ARM system.
 dependencias=$(dpkg-deb -f "$paquete" Depends)
 [ -z "$dependencias" ] || { echo "FAIL: depends on '$dependencias'"; fallos=$((fallos + 1)); }
 dpkg-deb -x "$paquete" "$salida/raiz"
@@ -56,10 +53,14 @@ for programa in "$@"; do
     echo "FAIL: $programa asks for a dynamic loader"
     fallos=$((fallos + 1))
   fi
-  if ! readelf -h "$binario" | grep -q 'Type: *DYN'; then
-    echo "FAIL: $programa is not position-independent"
-    fallos=$((fallos + 1))
-  fi
+  case ${ARQUITECTURA:-$(dpkg --print-architecture)} in
+    amd64 | arm64 | i386)
+      if ! readelf -h "$binario" | grep -q 'Type: *DYN'; then
+        echo "FAIL: $programa is not position-independent"
+        fallos=$((fallos + 1))
+      fi
+      ;;
+  esac
 done
 # The newest entry of the history is this version.
 version=$(dpkg-deb -f "$paquete" Version)
@@ -73,7 +74,7 @@ historia=$(gzip -dc "$salida/raiz/usr/share/doc/subestaciones/changelog.gz" | he
 # counts the overridden ones as well.
 if command -v lintian >/dev/null 2>&1; then
   lintian --display-info --display-experimental --pedantic --show-overrides \
-    "$paquete" >"$salida/lintian.log" 2>&1
+    "${LINTIAN_SOBRE:-$paquete}" >"$salida/lintian.log" 2>&1
   grep -v '^N:' "$salida/lintian.log"
   if grep -qE '^[EW]: ' "$salida/lintian.log"; then
     echo "FAIL: lintian reports errors or warnings"
