@@ -29,17 +29,24 @@ FuenteDecodificada::FuenteDecodificada(Fuente& origen)
         return bytes;
       }()) {}
 
+Intento FuenteDecodificada::lee_crudo() {
+  const Intento r = origen_.lee(reinterpret_cast<char*>(crudo_) + n_crudo_, tam_crudo - n_crudo_);
+  if (r.estado == Intento::hecho && r.n > 0) {
+    n_crudo_ += std::min(r.n, tam_crudo - n_crudo_);
+  } else if (r.estado == Intento::fin || r.estado == Intento::hecho) {
+    // A read that moved nothing and did not say why is taken as the end.
+    agotada_ = true;
+  } else {
+    return r;
+  }
+  return {Intento::hecho, 0};
+}
+
 Intento FuenteDecodificada::decide() {
   while (!agotada_ && n_crudo_ < 3 && puede_ser_marca(crudo_, n_crudo_) &&
          !(n_crudo_ == 2 && crudo_[0] != 0xef)) {
-    const Intento r = origen_.lee(reinterpret_cast<char*>(crudo_) + n_crudo_, tam_crudo - n_crudo_);
-    if (r.estado == Intento::hecho && r.n > 0) {
-      n_crudo_ += std::min(r.n, tam_crudo - n_crudo_);
-    } else if (r.estado == Intento::fin || r.estado == Intento::hecho) {
-      agotada_ = true;
-    } else {
-      return r;
-    }
+    const Intento r = lee_crudo();
+    if (r.estado != Intento::hecho) return r;
   }
   const bool marca = n_crudo_ >= 2 && puede_ser_marca(crudo_, std::min<std::size_t>(n_crudo_, 3));
   if (marca && crudo_[0] == 0xef && n_crudo_ >= 3) {
@@ -146,14 +153,8 @@ Intento FuenteDecodificada::lee_utf16(char* destino, std::size_t n) {
       pon_punto(sustituto);
       continue;
     }
-    const Intento r = origen_.lee(reinterpret_cast<char*>(crudo_) + n_crudo_, tam_crudo - n_crudo_);
-    if (r.estado == Intento::hecho && r.n > 0) {
-      n_crudo_ += std::min(r.n, tam_crudo - n_crudo_);
-    } else if (r.estado == Intento::fin || r.estado == Intento::hecho) {
-      agotada_ = true;
-    } else {
-      return r;
-    }
+    const Intento r = lee_crudo();
+    if (r.estado != Intento::hecho) return r;
   }
 }
 

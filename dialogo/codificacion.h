@@ -27,6 +27,9 @@ class FuenteDecodificada final : public Fuente {
  private:
   enum class Modo { por_ver, directo, utf16le, utf16be };
 
+  // Reads more bytes after those kept raw: `hecho` when some came or the
+  // input ended, otherwise what the source said.
+  [[nodiscard]] Intento lee_crudo();
   [[nodiscard]] Intento decide();
   [[nodiscard]] Intento lee_utf16(char* destino, std::size_t n);
   // The next code unit at `i` of the raw bytes.
