@@ -26,6 +26,14 @@ inline Resultado corre(std::string_view entrada, const std::function<void()>& di
 
 inline const std::string no_valido = "Valor no válido: escriba un número.\n";
 
+// The notice of an invalid entry, `veces` times.
+inline std::string avisos(int veces) {
+  std::string r;
+  for (int k = 0; k < veces; ++k)
+    r += no_valido;
+  return r;
+}
+
 // Both streams into one record, each write tagged [1] or [2], to see the
 // order in which they reach the user.
 class Intercalado final : public dialogo::Destino {

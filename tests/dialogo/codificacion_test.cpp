@@ -73,10 +73,7 @@ TEST(Codificacion, MarksAtTheStartAreUnderstood) {
       const Resultado r = con_eco(caso.entrada, trozo);
       EXPECT_EQ(r.estado, 0);
       EXPECT_EQ(r.salida, caso.salida);
-      std::string avisos;
-      for (int k = 0; k < caso.avisos; ++k)
-        avisos += no_valido;
-      EXPECT_EQ(r.errores, avisos);
+      EXPECT_EQ(r.errores, avisos(caso.avisos));
     }
   }
 }

@@ -79,10 +79,7 @@ TEST_P(Reales, TakeTheLongestPrefixAndLeaveTheRest) {
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(a.simple(), caso.primero);
     EXPECT_EQ(b.simple(), caso.segundo);
-    std::string avisos;
-    for (int k = 0; k < caso.avisos; ++k)
-      avisos += no_valido;
-    EXPECT_EQ(r.errores, avisos);
+    EXPECT_EQ(r.errores, avisos(caso.avisos));
     EXPECT_EQ(r.salida, "");
   }
 }
@@ -228,10 +225,7 @@ TEST(Enteros, TakeSignAndDigitsOnly) {
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(n, caso.primero);
     EXPECT_EQ(x.simple(), caso.despues);
-    std::string avisos;
-    for (int k = 0; k < caso.avisos; ++k)
-      avisos += no_valido;
-    EXPECT_EQ(r.errores, avisos);
+    EXPECT_EQ(r.errores, avisos(caso.avisos));
   }
 }
 
@@ -304,10 +298,7 @@ TEST(EntradaNoValida, WritesThePromptLineAgain) {
     SCOPED_TRACE(caso.nombre);
     EXPECT_EQ(r.estado, 0);
     EXPECT_EQ(r.salida, caso.salida);
-    std::string avisos;
-    for (int k = 0; k < caso.avisos; ++k)
-      avisos += no_valido;
-    EXPECT_EQ(r.errores, avisos);
+    EXPECT_EQ(r.errores, avisos(caso.avisos));
     EXPECT_EQ(x.simple(), 4.0f);
   }
 }
