@@ -450,43 +450,17 @@ class ConsolaPrestada {
   bool hay_consola_;
 };
 
-// Writes all of `texto` to `destino`, as far as it takes it.
-void entrega(Destino& destino, std::string_view texto) {
-  while (!texto.empty()) {
-    const Intento r = destino.escribe(texto.data(), texto.size());
-    if (r.estado == Intento::hecho && r.n > 0) {
-      texto.remove_prefix(std::min(r.n, texto.size()));
-    } else if (r.estado != Intento::ocupado || destino.espera().estado != Intento::ocupado) {
-      return;
-    }
-  }
-}
-
 // A stream that the session cannot use from the start is reported as a
 // failed read or write is, "<program>: <what failed>: <why>", and ends the
 // session with status 1; true if it was so.
 bool avisa_defecto(DWORD defecto, std::string_view flujo, std::string_view programa,
                    Destino& errores) {
   if (defecto == NO_ERROR) return false;
-  if (!programa.empty()) {
-    entrega(errores, programa);
-    entrega(errores, mensajes::separador);
-  }
-  entrega(errores, mensajes::error_al_preparar);
-  entrega(errores, flujo);
-  entrega(errores, mensajes::separador);
-  const Razon r = razon(defecto);
-  entrega(errores, r.texto);
-  if (r.texto.empty()) {
-    char cifras[24];
-    entrega(errores, mensajes::razones::desconocida);
-    entrega(errores, std::string_view(cifras, static_cast<std::size_t>(
-                                                  std::to_chars(cifras, cifras + sizeof cifras,
-                                                                r.codigo)
-                                                      .ptr -
-                                                  cifras)));
-  }
-  entrega(errores, "\n");
+  char linea[detalle::max_linea_de_fallo];
+  const std::string_view texto =
+      detalle::linea_de_fallo(programa, {mensajes::error_al_preparar, flujo}, razon(defecto), linea);
+  // Nothing is left to report a refused error stream to.
+  static_cast<void>(detalle::entrega(errores, texto.data(), texto.size()));
   return true;
 }
 

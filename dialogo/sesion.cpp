@@ -15,6 +15,53 @@ namespace detalle {
 
 Sesion* sesion_actual = nullptr;
 
+Intento entrega(Destino& destino, const char* datos, std::size_t n) {
+  while (n > 0) {
+    Intento r = destino.escribe(datos, n);
+    if (r.estado == Intento::hecho && r.n > 0) {
+      const std::size_t k = std::min(r.n, n);
+      datos += k;
+      n -= k;
+      continue;
+    }
+    if (r.estado == Intento::ocupado) r = destino.espera();
+    if (r.estado == Intento::ocupado) continue;
+    // Output never ends: a write that moved nothing has failed.
+    r.estado = Intento::error;
+    return r;
+  }
+  return {Intento::hecho, 0};
+}
+
+std::string_view linea_de_fallo(std::string_view programa,
+                                std::initializer_list<std::string_view> que, const Razon& razon,
+                                char (&linea)[max_linea_de_fallo]) {
+  std::size_t n = 0;
+  const auto pon = [&](std::string_view t) {
+    const std::size_t k = std::min(t.size(), sizeof linea - 1 - n);
+    std::memcpy(linea + n, t.data(), k);
+    n += k;
+  };
+  if (!programa.empty()) {
+    pon(programa);
+    pon(mensajes::separador);
+  }
+  for (const std::string_view t : que)
+    pon(t);
+  if (!razon.texto.empty()) {
+    pon(mensajes::separador);
+    pon(razon.texto);
+  } else if (razon.codigo != 0) {
+    pon(mensajes::separador);
+    pon(mensajes::razones::desconocida);
+    char cifras[24];
+    const auto r = std::to_chars(cifras, cifras + sizeof cifras, razon.codigo);
+    pon(std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
+  }
+  linea[n++] = '\n';
+  return std::string_view(linea, n);
+}
+
 Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, const Opciones& opciones)
     : fuente_(entrada),
       salida_(salida),
@@ -56,57 +103,14 @@ void Sesion::escribe_espacios_por_partes(std::size_t n) {
   }
 }
 
-Intento Sesion::entrega(Destino& destino, const char* datos, std::size_t n) {
-  while (n > 0) {
-    Intento r = destino.escribe(datos, n);
-    if (r.estado == Intento::hecho && r.n > 0) {
-      const std::size_t k = std::min(r.n, n);
-      datos += k;
-      n -= k;
-      continue;
-    }
-    if (r.estado == Intento::ocupado) r = destino.espera();
-    if (r.estado == Intento::ocupado) continue;
-    // Output never ends: a write that moved nothing has failed.
-    r.estado = Intento::error;
-    return r;
-  }
-  return {Intento::hecho, 0};
-}
-
 void Sesion::escribe_error(std::string_view texto) {
   // Nothing is left to report a refused error stream to.
   static_cast<void>(entrega(errores_, texto.data(), texto.size()));
 }
 
 void Sesion::escribe_error_de_flujo(std::string_view que, const Razon& razon) {
-  // One line, in one write where it fits, so that it is not interleaved
-  // with another program's on a shared error stream.
-  char linea[256];
-  std::size_t n = 0;
-  const auto pon = [&](std::string_view t) {
-    const std::size_t k = std::min(t.size(), sizeof linea - n);
-    std::memcpy(linea + n, t.data(), k);
-    n += k;
-  };
-  if (!programa_.empty()) {
-    pon(programa_);
-    pon(mensajes::separador);
-  }
-  pon(que);
-  if (!razon.texto.empty()) {
-    pon(mensajes::separador);
-    pon(razon.texto);
-  } else if (razon.codigo != 0) {
-    pon(mensajes::separador);
-    pon(mensajes::razones::desconocida);
-    char cifras[24];
-    const auto r = std::to_chars(cifras, cifras + sizeof cifras, razon.codigo);
-    pon(std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
-  }
-  n = std::min(n, sizeof linea - 1);
-  linea[n++] = '\n';
-  escribe_error(std::string_view(linea, n));
+  char linea[max_linea_de_fallo];
+  escribe_error(linea_de_fallo(programa_, {que}, razon, linea));
 }
 
 bool Sesion::vacia_o_avisa() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 
 #include "flujo.h"
@@ -45,6 +46,20 @@ struct Opciones {
                                              const Opciones& opciones = {});
 
 namespace detalle {
+
+// Writes all `n` bytes of `datos`, waiting while `destino` is busy: `hecho`,
+// or the `error` that stopped it.
+[[nodiscard]] Intento entrega(Destino& destino, const char* datos, std::size_t n);
+
+// The line that reports a failed stream, "<program>: <what failed>: <why>"
+// and a line break, put together in `linea` (as much of it as fits): the
+// program's name only where it is known, the reason's number where it has no
+// words. One line, so that it reaches the error stream in one write.
+inline constexpr std::size_t max_linea_de_fallo = 256;
+[[nodiscard]] std::string_view linea_de_fallo(std::string_view programa,
+                                              std::initializer_list<std::string_view> que,
+                                              const Razon& razon,
+                                              char (&linea)[max_linea_de_fallo]);
 
 // The buffered streams of the session that `ejecuta` is running, shared by
 // the dialogue operations. Internal to the dialogue module.
@@ -173,7 +188,6 @@ class Sesion {
   // there gets a line break after the last line, so that the shell's
   // prompt does not follow the last question.
   void termina_linea();
-  [[nodiscard]] static Intento entrega(Destino& destino, const char* datos, std::size_t n);
 
   // The prompt line is kept lazily: bytes from `limite_` on in the output
   // buffer still count towards it and are folded in only when the buffer is
