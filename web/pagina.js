@@ -14,6 +14,11 @@
   // keeps them whole.
   const max_enlace = 16000;
   const max_respuestas = 2000;
+  // The earlier screens go in groups of this many, but for the last few,
+  // which stand on their own so that the group nearest the current screen
+  // is seldom in sight: a group in sight is laid out whole.
+  const por_grupo = 16;
+  const sueltas = 2;
   const codifica = new TextEncoder();
 
   const consola = document.getElementById('consola');
@@ -45,6 +50,13 @@
       if (borra.startsWith(texto.slice(texto.length - k))) return k;
     }
     return 0;
+  }
+
+  // Text as markup. String patterns, not regular expressions: a regular
+  // expression's last subject stays reachable after it (RegExp.input), and
+  // here that would be a whole batch of output.
+  function como_marcado(texto) {
+    return texto.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
   }
 
   let actual = null;
@@ -100,6 +112,30 @@
       anterior.className = 'pantalla';
       while (this.pantalla.firstChild !== this.pregunta) anterior.appendChild(this.pantalla.firstChild);
       this.pantalla.before(anterior);
+      this.agrupa(sueltas);
+    }
+
+    // Puts the screens that stand on their own above the current one, but
+    // for the last `dejar`, into groups, oldest first, in order. The screens
+    // and groups that are out of sight are neither styled nor laid out until
+    // scrolled to, but each still costs the page something to keep: a group
+    // of screens costs about what one screen does.
+    agrupa(dejar) {
+      const solas = [];
+      for (let p = this.pantalla.previousElementSibling; p !== null && p.classList.contains('pantalla');
+        p = p.previousElementSibling) {
+        solas.unshift(p);
+      }
+      while (solas.length > dejar) {
+        const p = solas.shift();
+        let grupo = p.previousElementSibling;
+        if (grupo === null || !grupo.classList.contains('grupo') || grupo.childElementCount >= por_grupo) {
+          grupo = document.createElement('div');
+          grupo.className = 'grupo';
+          p.before(grupo);
+        }
+        grupo.append(p);
+      }
     }
 
     // Moves the waiting line's text into the screen, before `mas` (an error
@@ -133,15 +169,10 @@
       const todo = this.resto + texto;
       const corte = todo.length - cola_de_borrado(todo);
       this.resto = todo.slice(corte);
-      const trozos = todo.slice(0, corte).split(borra);
-      trozos.forEach((trozo, k) => {
-        if (k > 0) this.pendientes.push({ pantalla: true });
-        if (trozo !== '') {
-          const ultimo = this.pendientes[this.pendientes.length - 1];
-          if (ultimo !== undefined && ultimo.texto !== undefined) ultimo.texto += trozo;
-          else this.pendientes.push({ texto: trozo });
-        }
-      });
+      if (corte === 0) return;
+      const ultimo = this.pendientes[this.pendientes.length - 1];
+      if (ultimo !== undefined && ultimo.texto !== undefined) ultimo.texto += todo.slice(0, corte);
+      else this.pendientes.push({ texto: todo.slice(0, corte) });
     }
 
     // Puts on the page what the program has written since the last time.
@@ -149,30 +180,66 @@
       const pendientes = this.pendientes;
       this.pendientes = [];
       for (const p of pendientes) {
-        if (p.pantalla) {
-          this.nueva_pantalla();
-        } else if (p.error !== undefined) {
-          this.fija(p.error);
-        } else {
-          const todo = this.pregunta.textContent + p.texto;
-          const fin = todo.lastIndexOf('\n') + 1;
-          if (fin > 0) this.pregunta.before(todo.slice(0, fin));
-          this.pregunta.textContent = todo.slice(fin);
-        }
+        if (p.error !== undefined) this.fija(p.error);
+        else this.pon_texto(p.texto);
       }
       if (this === actual && pendientes.length > 0) etiqueta_campo();
     }
 
+    // Text that may hold clearing codes. A batch of answers makes the
+    // programs write hundreds of screens at once: those between the first
+    // clearing code and the last go in as one piece of markup, parsed by the
+    // browser in one step, rather than an element and a call each, which
+    // would cost the page as much again in time and memory. The markup is
+    // the text with its three special characters escaped, so that nothing
+    // an answer echoes can become an element.
+    pon_texto(texto) {
+      // Clearing codes in a row make one new screen, not empty ones.
+      let todo = texto;
+      while (todo.includes(borra + borra)) todo = todo.replaceAll(borra + borra, borra);
+      const primero = todo.indexOf(borra);
+      if (primero < 0) {
+        this.pon_lineas(todo);
+        return;
+      }
+      this.pon_lineas(todo.slice(0, primero));
+      this.nueva_pantalla();
+      const ultimo = todo.lastIndexOf(borra);
+      if (ultimo > primero) {
+        const piezas = como_marcado(todo.slice(primero + borra.length, ultimo)).split(borra);
+        const solas = piezas.splice(Math.max(0, piezas.length - sueltas));
+        this.agrupa(0);
+        let marcado = '';
+        for (let k = 0; k < piezas.length; k += por_grupo) {
+          marcado += '<div class="grupo"><div class="pantalla">' +
+            piezas.slice(k, k + por_grupo).join('</div><div class="pantalla">') + '</div></div>';
+        }
+        marcado += '<div class="pantalla">' + solas.join('</div><div class="pantalla">') + '</div>';
+        this.pantalla.insertAdjacentHTML('beforebegin', marcado);
+      }
+      this.pon_lineas(todo.slice(ultimo + borra.length));
+    }
+
+    // Text with no clearing code, into the current screen: its whole lines
+    // before the waiting line, the rest in it.
+    pon_lineas(texto) {
+      if (texto === '') return;
+      const todo = this.pregunta.textContent + texto;
+      const fin = todo.lastIndexOf('\n') + 1;
+      if (fin > 0) this.pregunta.before(todo.slice(0, fin));
+      this.pregunta.textContent = todo.slice(fin);
+    }
+
     // The session's text as the program wrote it, without clearing codes:
-    // the text on the page, which holds nothing else, but for the field.
+    // the text on the page, which holds nothing else, but for the field and
+    // its buttons. Those come last, right after the waiting line, in the
+    // session that is shown. Read in one step: a walk over thousands of
+    // screens with a filter called at each would cost far more.
     texto() {
       this.muestra();
-      const partes = [];
-      const recorre = document.createTreeWalker(this.registro, NodeFilter.SHOW_TEXT, {
-        acceptNode: (nodo) => (respuesta.contains(nodo) ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
-      });
-      while (recorre.nextNode()) partes.push(recorre.currentNode.data);
-      return partes.join('') + this.resto;
+      let todo = this.registro.textContent;
+      if (this.registro.contains(respuesta)) todo = todo.slice(0, todo.length - respuesta.textContent.length);
+      return todo + this.resto;
     }
 
     // Called by the program: a promise of at most n bytes of the answers

@@ -196,7 +196,7 @@ function en_vista(vista) {
 }
 
 // What a person reads on the page: the current screen's text.
-const visible = (vista) => vista.$eval('.registro:not([hidden]) .pantalla:last-child', (e) => e.innerText);
+const visible = (vista) => vista.$eval('.registro:not([hidden]) > .pantalla:last-child', (e) => e.innerText);
 
 function final_esperado(caso) {
   if (caso.estado === 1) return 'El programa terminó por un error aritmético (estado 1): ';
@@ -285,7 +285,7 @@ test('a pasted .entrada file goes answer by answer, each echoed after its questi
   // A selection of the text copies as text; so does the button, all of it.
   await vista.evaluate(() => {
     const rango = document.createRange();
-    rango.selectNodeContents(document.querySelector('.registro:not([hidden]) .pantalla:last-child'));
+    rango.selectNodeContents(document.querySelector('.registro:not([hidden]) > .pantalla:last-child'));
     const seleccion = window.getSelection();
     seleccion.removeAllRanges();
     seleccion.addRange(rango);
@@ -302,6 +302,51 @@ test('a pasted .entrada file goes answer by answer, each echoed after its questi
   const enlace = await del_portapapeles();
   assert.strictEqual(enlace, `${origen}/index.html#barraje:${caso.teclas.join(',')}`);
   await cierra(vista);
+});
+
+// A pasted batch makes the program write many screens at once, which the
+// page puts in by another road than screens written one answer at a time:
+// here the last four calculations come in one write, after the last
+// invalid entry.
+test('a pasted batch shows the same screens as its answers given one by one, ' +
+     'and answers that look like markup stay text', async () => {
+  const caso = caso_de('barraje_respuestas_como_marcado');
+  const pantallas_de = (vista) => vista.evaluate(() =>
+    [...document.querySelectorAll('.registro:not([hidden]) .pantalla')].map((p) => {
+      const copia = p.cloneNode(true);
+      copia.querySelector('#respuesta')?.remove();
+      return copia.textContent;
+    }));
+  // Of the earlier screens only the last two stand alone; the others are in
+  // groups, which are cheaper to keep.
+  const solas = (vista) => vista.$$eval('.registro:not([hidden]) > .pantalla', (l) => l.length);
+  const ajenos = (vista) => vista.evaluate(() =>
+    [...document.querySelectorAll('.registro:not([hidden]) *')]
+      .filter((e) => !e.closest('#respuesta') && !e.matches('div.grupo, div.pantalla, span.pregunta, span.error'))
+      .map((e) => e.outerHTML));
+
+  const una_a_una = await abre();
+  for (const linea of caso.teclas) await responde(una_a_una, linea);
+  assert.strictEqual(await estado(una_a_una), 'terminado');
+  const esperadas = await pantallas_de(una_a_una);
+  assert.strictEqual(esperadas.length, 6, 'screens: the menu, then one for each calculation');
+  assert.strictEqual(await solas(una_a_una), 3);
+  await cierra(una_a_una);
+
+  const pegada = await abre();
+  await pegada.evaluate((t) => {
+    const datos = new DataTransfer();
+    datos.setData('text/plain', t);
+    document.getElementById('campo').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: datos, bubbles: true, cancelable: true }));
+  }, caso.teclas.join('\n') + '\n');
+  await pegada.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado');
+  assert.strictEqual(await sesion(pegada), eco(caso));
+  assert.deepStrictEqual(await pantallas_de(pegada), esperadas);
+  assert.strictEqual(await solas(pegada), 3);
+  assert.deepStrictEqual(await ajenos(pegada), []);
+  assert.strictEqual(await pegada.evaluate(() => globalThis.roto), undefined);
+  await cierra(pegada);
 });
 
 test('a dropped answers file and one chosen with the file button are read as pasted', async () => {
