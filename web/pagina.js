@@ -169,10 +169,10 @@
       const todo = this.resto + texto;
       const corte = todo.length - cola_de_borrado(todo);
       this.resto = todo.slice(corte);
-      if (corte === 0) return;
-      const ultimo = this.pendientes[this.pendientes.length - 1];
-      if (ultimo !== undefined && ultimo.texto !== undefined) ultimo.texto += todo.slice(0, corte);
-      else this.pendientes.push({ texto: todo.slice(0, corte) });
+      // Each write stays a piece of its own, at most the program's buffer
+      // long: joined, a batch's writes would make strings of megabytes, and
+      // copies of them, that the engine keeps until a full collection.
+      if (corte > 0) this.pendientes.push({ texto: todo.slice(0, corte) });
     }
 
     // Puts on the page what the program has written since the last time.
