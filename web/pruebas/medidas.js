@@ -2,7 +2,7 @@
 // the machine): the file's size; the time to the first question after
 // navigation, also with the CPU slowed six times as on a low-end phone; a
 // batch of calculations pasted at once, until all of it is shown with its
-// echo; and the renderer's memory after it.
+// echo; and the renderer's memory after it, read three ways.
 //
 //   node medidas.js PAGINA RESPUESTAS [ECO]
 //
@@ -122,26 +122,38 @@ function renderers(raiz) {
       await new Promise((listo) => requestAnimationFrame(() => setTimeout(listo, 0)));
       return performance.now() - inicio;
     }, texto);
-    const sesion = await vista.evaluate(() => globalThis.subestaciones.sesion());
     const calculos = (texto.match(/\n/g) || []).length;
-    let igual = '';
-    if (eco !== undefined) igual = sesion === fs.readFileSync(eco, 'utf8') ? ', equal to --eco' : ', NOT equal to --eco';
-    console.log(`pasted ${calculos} lines: all shown in ${ms.toFixed(0)} ms (${sesion.length} characters${igual})`);
-    await new Promise((r) => setTimeout(r, 1000));
+    console.log(`pasted ${calculos} lines: all shown in ${ms.toFixed(0)} ms`);
+    // The page's renderer: the one that grew. Read three times: 3 s after
+    // the paste, as it stands; then after a full collection; then once the
+    // page has been idle for a while, when the browser has let go of the
+    // raster tiles and allocator pages it no longer uses.
+    const lectura = async (que) => {
+      let suyo = null;
+      for (const [pid, m] of renderers(navegador.process().pid)) {
+        const antes = antes_de_pegar.get(pid);
+        if (antes !== undefined && (suyo === null || m.rss - antes.rss > suyo.crece)) {
+          suyo = { pid, ...m, crece: m.rss - antes.rss, antes };
+        }
+      }
+      console.log(`the page's renderer, ${que}: ${suyo.rss.toFixed(0)} MB resident ` +
+                  `(${suyo.privada.toFixed(0)} MB private); before the paste ` +
+                  `${suyo.antes.rss.toFixed(0)} MB (${suyo.antes.privada.toFixed(0)} MB private)`);
+    };
+    const espera = (ms) => new Promise((r) => setTimeout(r, ms));
+    await espera(3000);
+    await lectura('3 s after the paste');
     const cdp = await vista.createCDPSession();
     await cdp.send('HeapProfiler.collectGarbage');
-    await new Promise((r) => setTimeout(r, 500));
-    // The page's renderer: the one that grew.
-    let suyo = null;
-    for (const [pid, m] of renderers(navegador.process().pid)) {
-      const antes = antes_de_pegar.get(pid);
-      if (antes !== undefined && (suyo === null || m.rss - antes.rss > suyo.crece)) {
-        suyo = { pid, ...m, crece: m.rss - antes.rss, antes };
-      }
-    }
-    console.log(`the page's renderer: ${suyo.antes.rss.toFixed(0)} MB resident ` +
-                `(${suyo.antes.privada.toFixed(0)} MB private) before the paste, ` +
-                `${suyo.rss.toFixed(0)} MB (${suyo.privada.toFixed(0)} MB private) after it`);
+    await espera(500);
+    await lectura('after a full collection');
+    await espera(15000);
+    await lectura('idle for 15 s more');
+    // Last, as reading the session makes a string of it in the page.
+    const sesion = await vista.evaluate(() => globalThis.subestaciones.sesion());
+    let igual = '';
+    if (eco !== undefined) igual = sesion === fs.readFileSync(eco, 'utf8') ? ', equal to --eco' : ', NOT equal to --eco';
+    console.log(`the session: ${sesion.length} characters${igual}`);
     await vista.close();
   } finally {
     await navegador.close();
