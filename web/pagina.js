@@ -205,19 +205,43 @@
       this.pon_lineas(todo.slice(0, primero));
       this.nueva_pantalla();
       const ultimo = todo.lastIndexOf(borra);
-      if (ultimo > primero) {
-        const piezas = como_marcado(todo.slice(primero + borra.length, ultimo)).split(borra);
-        const solas = piezas.splice(Math.max(0, piezas.length - sueltas));
-        this.agrupa(0);
-        let marcado = '';
-        for (let k = 0; k < piezas.length; k += por_grupo) {
-          marcado += '<div class="grupo"><div class="pantalla">' +
-            piezas.slice(k, k + por_grupo).join('</div><div class="pantalla">') + '</div></div>';
-        }
-        marcado += '<div class="pantalla">' + solas.join('</div><div class="pantalla">') + '</div>';
-        this.pantalla.insertAdjacentHTML('beforebegin', marcado);
-      }
+      if (ultimo > primero) this.pon_pantallas(todo.slice(primero + borra.length, ultimo));
       this.pon_lineas(todo.slice(ultimo + borra.length));
+    }
+
+    // Whole screens, none empty, between clearing codes, above the current
+    // one: most into groups, filling the last group first, the last few on
+    // their own.
+    pon_pantallas(entre) {
+      // The markup parser drops NUL and reads CR as a line break: text with
+      // either goes in as text, a screen at a time, and is grouped after.
+      if (entre.includes('\0') || entre.includes('\r')) {
+        for (const pieza of entre.split(borra)) {
+          const pantalla = document.createElement('div');
+          pantalla.className = 'pantalla';
+          pantalla.textContent = pieza;
+          this.pantalla.before(pantalla);
+        }
+        this.agrupa(sueltas);
+        return;
+      }
+      const piezas = como_marcado(entre).split(borra);
+      const solas = piezas.splice(Math.max(0, piezas.length - sueltas));
+      // Screens already on their own stay so only if nothing is grouped
+      // after them.
+      this.agrupa(piezas.length > 0 ? 0 : sueltas - solas.length);
+      const marcado = (lista) =>
+        '<div class="pantalla">' + lista.join('</div><div class="pantalla">') + '</div>';
+      const ultimo = this.pantalla.previousElementSibling;
+      if (piezas.length > 0 && ultimo !== null && ultimo.classList.contains('grupo')) {
+        const caben = por_grupo - ultimo.childElementCount;
+        if (caben > 0) ultimo.insertAdjacentHTML('beforeend', marcado(piezas.splice(0, caben)));
+      }
+      let grupos = '';
+      for (let k = 0; k < piezas.length; k += por_grupo) {
+        grupos += '<div class="grupo">' + marcado(piezas.slice(k, k + por_grupo)) + '</div>';
+      }
+      this.pantalla.insertAdjacentHTML('beforebegin', grupos + marcado(solas));
     }
 
     // Text with no clearing code, into the current screen: its whole lines

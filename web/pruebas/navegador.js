@@ -119,9 +119,10 @@ const pantallas = {
 
 // A page of its own, from disk (with every other request refused) or from
 // the server; it waits for the first question.
-async function abre({ pantalla = '1280x800', servida = false, direccion = '', contexto } = {}) {
+async function abre({ pantalla = '1280x800', servida = false, direccion = '', contexto, preparar } = {}) {
   const vista = await (contexto || navegador).newPage();
   await vista.setViewport(pantallas[pantalla]);
+  if (preparar) await preparar(vista);
   vista.on('pageerror', (error) => externas.push('page error: ' + error.message));
   if (servida) {
     vista.on('request', (pedido) => {
@@ -306,8 +307,9 @@ test('a pasted .entrada file goes answer by answer, each echoed after its questi
 
 // A pasted batch makes the program write many screens at once, which the
 // page puts in by another road than screens written one answer at a time:
-// here the last four calculations come in one write, after the last
-// invalid entry.
+// here the last three calculations come in one write, after the last
+// invalid entry, and the two screens between its clearing codes go in
+// together.
 test('a pasted batch shows the same screens as its answers given one by one, ' +
      'and answers that look like markup stay text', async () => {
   const caso = caso_de('barraje_respuestas_como_marcado');
@@ -348,6 +350,73 @@ test('a pasted batch shows the same screens as its answers given one by one, ' +
   assert.strictEqual(await pegada.evaluate(() => globalThis.roto), undefined);
   await cierra(pegada);
 });
+
+// The page's side alone: a stand-in for barraje writes what a case gives,
+// then waits for an answer. The screens and the session must be the text
+// written, split at the clearing codes (none empty but the current one),
+// with only the page's own elements, and the earlier screens kept in full
+// groups but for the last one and the last two screens.
+{
+  const B = '\x1b[H\x1b[2J';
+  const pantallas_de = (k) => Array.from({ length: 20 }, (_, i) => `pantalla ${k + i}\n`).join(B);
+  const marcado = Array.from({ length: 40 },
+    (_, k) => `pantalla ${k} <b>ñ</b> & &amp; <img src=x onerror="globalThis.roto=1">\n`).join(B);
+  const escrituras = [
+    { nombre: 'forty screens in one write, with markup and ampersands in them',
+      escrituras: [[1, B + marcado + B + 'la última : ']], grupos: [16, 16, 6] },
+    { nombre: 'forty screens in two writes, the second filling the last group of the first',
+      escrituras: [[1, B + pantallas_de(0) + B], [1, pantallas_de(20) + B + 'fin : ']], grupos: [16, 16, 6] },
+    { nombre: 'a clearing code cut between writes, codes in a row, the error stream between screens',
+      escrituras: [[1, 'uno\n\x1b[H'], [1, '\x1b[2Jdos\n' + B + B + 'tres\n'], [2, 'aviso\n'],
+                   [1, B + 'cuatro\n' + B + 'cinco\n' + B + 'seis : ']], grupos: [3] },
+    { nombre: 'NUL and CR between clearing codes, which markup would lose',
+      escrituras: [[1, 'a' + B + 'x\0y\r\nz' + B + '\0' + B + 'q']], grupos: [1] },
+  ];
+  for (const caso of escrituras) {
+    test(`the page's screens: ${caso.nombre}`, async () => {
+      const vista = await abre({
+        preparar: (v) => v.evaluateOnNewDocument((lista) => {
+          const programa = ({ consola }) => Promise.resolve({
+            ejecuta: async () => {
+              const codifica = new TextEncoder();
+              for (const [fd, texto] of lista) consola.escribe(fd, codifica.encode(texto));
+              await consola.lee(1);
+              return 0;
+            },
+          });
+          // The program's own script, when chosen, cannot take its place.
+          Object.defineProperty(globalThis, 'subestaciones_barraje', { get: () => programa, set: () => {} });
+        }, caso.escrituras),
+      });
+      const piezas = caso.escrituras.map(([, texto]) => texto).join('').split(B);
+      const esperadas = [...piezas.slice(0, -1).filter((p) => p !== ''), piezas[piezas.length - 1]];
+      const visto = await vista.evaluate(() => {
+        const registro = document.querySelector('.registro:not([hidden])');
+        const sin_campo = (p) => {
+          const copia = p.cloneNode(true);
+          copia.querySelector('#respuesta')?.remove();
+          return copia.textContent;
+        };
+        return {
+          pantallas: [...registro.querySelectorAll('.pantalla')].map(sin_campo),
+          grupos: [...registro.querySelectorAll('.grupo')].map((g) => g.childElementCount),
+          solas: registro.querySelectorAll(':scope > .pantalla').length,
+          ajenos: [...registro.querySelectorAll('*')]
+            .filter((e) => !e.closest('#respuesta') && !e.matches('div.grupo, div.pantalla, span.pregunta, span.error'))
+            .map((e) => e.outerHTML),
+          roto: globalThis.roto,
+        };
+      });
+      assert.deepStrictEqual(visto.pantallas, esperadas);
+      assert.strictEqual(await sesion(vista), piezas.join(''));
+      assert.deepStrictEqual(visto.grupos, caso.grupos);
+      assert.strictEqual(visto.solas, 3);
+      assert.deepStrictEqual(visto.ajenos, []);
+      assert.strictEqual(visto.roto, undefined);
+      await cierra(vista);
+    });
+  }
+}
 
 test('a dropped answers file and one chosen with the file button are read as pasted', async () => {
   const vista = await abre();
