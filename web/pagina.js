@@ -188,11 +188,11 @@
 
     // Text that may hold clearing codes. A batch of answers makes the
     // programs write hundreds of screens at once: those between the first
-    // clearing code and the last go in as one piece of markup, parsed by the
-    // browser in one step, rather than an element and a call each, which
-    // would cost the page as much again in time and memory. The markup is
-    // the text with its three special characters escaped, so that nothing
-    // an answer echoes can become an element.
+    // clearing code and the last go in as markup, which the browser parses
+    // in bulk, rather than an element and a call each, which would cost the
+    // page as much again in time and memory. The markup is the text with its
+    // three special characters escaped, so that nothing an answer echoes can
+    // become an element.
     pon_texto(texto) {
       // Clearing codes in a row make one new screen, not empty ones.
       let todo = texto;
