@@ -10,13 +10,13 @@ namespace aislamiento {
 // The run variables, one set for the whole run; a repetition starts from
 // whatever the previous one left.
 struct Variables {
-  std::int16_t i = 0;    // repeat choice: 1 repeats, anything else ends
-  dialogo::Real altura;  // altitude of the substation, metres above sea level
-  dialogo::Real DFT;     // phase-to-ground distance, metres
-  dialogo::Real FHA;     // atmospheric humidity factor
-  dialogo::Real FDA;     // air density factor
-  dialogo::Real TCF;     // critical flashover voltage, kV: at sea level, then the design value
-  dialogo::Real NBI;     // basic impulse insulation level, kV
+  std::int16_t i = 0;              // repeat choice: 1 repeats, anything else ends
+  dialogo::Real altura{"altura"};  // altitude of the substation, metres above sea level
+  dialogo::Real DFT{"DFT"};        // phase-to-ground distance, metres
+  dialogo::Real FHA{"FHA"};        // atmospheric humidity factor
+  dialogo::Real FDA{"FDA"};        // air density factor
+  dialogo::Real TCF{"TCF"};  // critical flashover voltage, kV: at sea level, then the design value
+  dialogo::Real NBI{"NBI"};  // basic impulse insulation level, kV
 };
 
 // The whole program: clears the screen, writes the introduction once, then

@@ -10,26 +10,26 @@ namespace aterrizaje {
 // The run variables, one set for the whole run, shared by all calculations.
 // Units as stored are those of the calculation that last wrote them.
 struct Variables {
-  std::int16_t cuenta = 0;  // number of the reading being entered
-  std::int16_t cont = 0;    // number of readings to average
-  std::int16_t l = 0;       // copy of the method choice, for the method's dialogue
-  std::int16_t j = 0;       // measuring method choice
-  std::int16_t i = 0;       // menu choice
-  dialogo::Real p;          // grid perimeter, metres
-  dialogo::Real lc;         // length of grid conductor, metres
-  dialogo::Real rt;         // soil resistivity for the grid, ohm-metres
-  dialogo::Real Icc;        // fault current, kiloamperes
-  dialogo::Real EPR;        // admissible ground potential rise, kilovolts
-  dialogo::Real pi;         // pi in single precision
-  dialogo::Real compara;    // electrode spacing over electrode depth
-  dialogo::Real k;          // running sum of readings; mesh constant K
-  dialogo::Real R;          // a reading, then their average; grid resistance, ohms
-  dialogo::Real b;          // electrode depth, or distance between electrodes b and c, metres
-  dialogo::Real a;          // electrode spacing, or distance between electrodes a and b, metres
-  dialogo::Real pp;         // admissible step potential, volts
-  dialogo::Real pt;         // admissible touch potential, volts
-  dialogo::Real tiempo;     // fault duration, seconds
-  dialogo::Real rs;         // surface resistivity, or computed soil resistivity, ohm-metres
+  std::int16_t cuenta = 0;           // number of the reading being entered
+  dialogo::Entero cont{"cont"};      // number of readings to average
+  std::int16_t l = 0;                // copy of the method choice, for the method's dialogue
+  std::int16_t j = 0;                // measuring method choice
+  std::int16_t i = 0;                // menu choice
+  dialogo::Real p{"p"};              // grid perimeter, metres
+  dialogo::Real lc{"lc"};            // length of grid conductor, metres
+  dialogo::Real rt{"rt"};            // soil resistivity for the grid, ohm-metres
+  dialogo::Real Icc{"Icc"};          // fault current, kiloamperes
+  dialogo::Real EPR{"EPR"};          // admissible ground potential rise, kilovolts
+  dialogo::Real pi{"pi"};            // pi in single precision
+  dialogo::Real compara{"compara"};  // electrode spacing over electrode depth
+  dialogo::Real k{"k"};              // running sum of readings; mesh constant K
+  dialogo::Real R{"R"};              // a reading, then their average; grid resistance, ohms
+  dialogo::Real b{"b"};    // electrode depth, or distance between electrodes b and c, metres
+  dialogo::Real a{"a"};    // electrode spacing, or distance between electrodes a and b, metres
+  dialogo::Real pp{"pp"};  // admissible step potential, volts
+  dialogo::Real pt{"pt"};  // admissible touch potential, volts
+  dialogo::Real tiempo{"tiempo"};  // fault duration, seconds
+  dialogo::Real rs{"rs"};          // surface resistivity, or computed soil resistivity, ohm-metres
 };
 
 // The whole program: clears the screen, then shows the menu and runs the

@@ -19,12 +19,11 @@ void wenner(Variables& v) {
     v.rs = ((v.pi * 2.0) * v.a) * v.R;
     return;
   }
-  // The denominator M is evaluated, in extended precision, before the
-  // numerator N; each square root gets its sum rounded to binary64.
-  const dialogo::Extendido M =
-      dialogo::evalua((((v.a * 2.0) / raiz((v.a * v.a) + ((v.b * 4.0) * v.b))) + 1.0) -
-                      (v.a / raiz((v.a * v.a) + (v.b * v.b))));
-  v.rs = (((v.pi * 4.0) * v.a) * v.R) / dialogo::intermedio(M);
+  // The denominator is evaluated, in extended precision, before the
+  // numerator; each square root gets its sum rounded to binary64.
+  v.rs = (((v.pi * 4.0) * v.a) * v.R) /
+         dialogo::antes((((v.a * 2.0) / raiz((v.a * v.a) + ((v.b * 4.0) * v.b))) + 1.0) -
+                        (v.a / raiz((v.a * v.a) + (v.b * v.b))));
 }
 
 }  // namespace

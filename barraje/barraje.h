@@ -10,26 +10,26 @@ namespace barraje {
 // The run variables, one set for the whole run, shared by all calculations.
 // Units as stored are those of the calculation that last wrote them.
 struct Variables {
-  std::int16_t mat = 0;     // material choice
-  std::int16_t j = 0;       // bar type choice for wind
-  std::int16_t i = 0;       // menu choice
-  dialogo::Real et;         // earthquake force
-  dialogo::Real lb;         // bar length, feet
-  dialogo::Real Ra;         // insulator cantilever strength, pounds
-  dialogo::Real p;          // wind pressure, kg/m^2
-  dialogo::Real D;          // tube outside diameter
-  dialogo::Real ev;         // wind force
-  dialogo::Real velocidad;  // wind speed
-  dialogo::Real Fcc;        // short-circuit force
-  dialogo::Real d;          // distance between phase conductors, inches
-  dialogo::Real Icc;        // short-circuit current, amperes
-  dialogo::Real k;          // correction factor of the short-circuit force
-  dialogo::Real flecha;     // maximum deflection
-  dialogo::Real mi;         // moment of inertia, in^4
-  dialogo::Real me;         // modulus of elasticity, psi
-  dialogo::Real cl;         // span
-  dialogo::Real ct;         // total load on the span, pounds
-  dialogo::Real pu;         // unit weight
+  std::int16_t mat = 0;            // material choice
+  std::int16_t j = 0;              // bar type choice for wind
+  std::int16_t i = 0;              // menu choice
+  dialogo::Real et{"et"};          // earthquake force
+  dialogo::Real lb{"lb"};          // bar length, feet
+  dialogo::Real Ra{"Ra"};          // insulator cantilever strength, pounds
+  dialogo::Real p{"p"};            // wind pressure, kg/m^2
+  dialogo::Real D{"D"};            // tube outside diameter
+  dialogo::Real ev{"ev"};          // wind force
+  dialogo::Real velocidad{"v"};    // wind speed
+  dialogo::Real Fcc{"Fcc"};        // short-circuit force
+  dialogo::Real d{"d"};            // distance between phase conductors, inches
+  dialogo::Real Icc{"Icc"};        // short-circuit current, amperes
+  dialogo::Real k{"k"};            // correction factor of the short-circuit force
+  dialogo::Real flecha{"flecha"};  // maximum deflection
+  dialogo::Real mi{"mi"};          // moment of inertia, in^4
+  dialogo::Real me{"me"};          // modulus of elasticity, psi
+  dialogo::Real cl{"cl"};          // span
+  dialogo::Real ct{"ct"};          // total load on the span, pounds
+  dialogo::Real pu{"pu"};          // unit weight
 };
 
 // The whole program: clears the screen, then shows the menu and runs the

@@ -18,7 +18,7 @@ namespace {
 namespace textos = mensajes::argumentos;
 
 // What naming an option does.
-enum class Efecto { eco, ayuda, version };
+enum class Efecto { desarrollo, eco, ayuda, version };
 
 struct Opcion {
   std::string_view nombre;
@@ -26,6 +26,7 @@ struct Opcion {
 };
 
 inline constexpr Opcion opciones[] = {
+    {"--desarrollo", Efecto::desarrollo},
     {"--eco", Efecto::eco},
     {"--help", Efecto::ayuda},
     {"--version", Efecto::version},
@@ -91,6 +92,9 @@ Orden interpreta(int argc, const char* const* argv) {
       case Efecto::eco:
         orden.opciones.eco = true;
         break;
+      case Efecto::desarrollo:
+        orden.opciones.desarrollo = true;
+        break;
     }
   }
   // Options come first even after an operand, as GNU tools read them, so
@@ -130,7 +134,8 @@ void responde(const Orden& orden, const Descripcion& d) {
                       textos::fin_de_linea});
       break;
     case Respuesta::version:
-      muestra_textos({n, textos::version, SUBESTACIONES_VERSION, textos::fin_de_linea, textos::licencia});
+      muestra_textos(
+          {n, textos::version, SUBESTACIONES_VERSION, textos::fin_de_linea, textos::licencia});
       break;
     case Respuesta::no_reconocida:
       rechaza(n, {textos::no_reconocida, a, textos::cierre});
@@ -147,7 +152,8 @@ int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion&
                            const std::function<void()>& programa) {
   Orden orden = interpreta(argc, argv);
   orden.opciones.programa = descripcion.nombre;
-  if (orden.respuesta == Respuesta::dialogo) return ejecuta_en_flujos_estandar(programa, orden.opciones);
+  if (orden.respuesta == Respuesta::dialogo)
+    return ejecuta_en_flujos_estandar(programa, orden.opciones);
   // Also a session of its own, so that the text reaches standard output
   // through the dialogue's writer and a refused write is reported as any other.
   Opciones sin_eco;

@@ -23,7 +23,8 @@ struct Descripcion {
 // - "--help" writes the usage text to standard output, "--version" the
 //   version and the licence; either ends the interpretation (status 0, or 1
 //   if standard output refuses the text);
-// - "--eco" turns on the echo of the answers read (Opciones::eco);
+// - "--eco" turns on the echo of the answers read (Opciones::eco),
+//   "--desarrollo" the working (Opciones::desarrollo);
 // - a long option may be abbreviated to any prefix that names only it;
 // - "--" ends the options; whatever follows it is an operand;
 // - an unknown option, a value given to an option ("--eco=x") or, once all

@@ -18,7 +18,9 @@ namespace dialogo {
 // that can be cleared; writes nothing at all otherwise.
 void limpia();
 
-// Writes `texto` followed by `relleno` spaces.
+// Writes `texto` followed by `relleno` spaces. With the working on, the
+// lines of the steps taken since the last text stand before it, each on a
+// line of its own (Sesion::paso).
 inline void muestra(std::string_view texto, int relleno);
 
 // Makes everything written so far visible if it has to wait for input, skips
@@ -36,11 +38,16 @@ void lee_real(Real& variable);
 // The same for a whole number in -32768..32767: an optional sign and decimal
 // digits. A number outside that range is not valid.
 void lee_entero(std::int16_t& variable);
+inline void lee_entero(Entero& variable) {
+  lee_entero(variable.numero());
+}
 
 // Writes `texto` with the value of `formula` in place of its "%f": a variable
 // as stored, an expression rounded to binary64; six decimals, as
 // decimal::escribe_fijo writes them (numeros/decimal.h). The value is
-// read before any text is written, so a faulting value writes nothing.
+// read before any text is written, so a faulting value writes nothing of
+// the text; an expression is a step of the working, and its line comes
+// first.
 template <class F>
 void muestra_valor(std::string_view texto, int relleno, const F& formula);
 
@@ -51,6 +58,7 @@ void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 // written: a batch of answers spends most of its time here.
 DIALOGO_EN_LINEA inline void muestra(std::string_view texto, int relleno) {
   detalle::Sesion& c = detalle::sesion();
+  c.antes_de_texto(texto, relleno);
   c.escribe(texto);
   c.escribe_espacios(relleno);
 }

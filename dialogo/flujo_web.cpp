@@ -108,8 +108,8 @@ namespace {
 Razon razon(int r) {
   namespace m = mensajes::razones;
   static constexpr std::string_view razones[] = {
-      m::sin_espacio, m::tuberia_rota, m::entrada_salida, m::descriptor, m::directorio,
-      m::demasiado_grande, m::cuota, m::conexion, m::acceso};
+      m::sin_espacio,      m::tuberia_rota, m::entrada_salida, m::descriptor, m::directorio,
+      m::demasiado_grande, m::cuota,        m::conexion,       m::acceso};
   const int k = -r - primer_fallo;
   if (k >= 0 && k < static_cast<int>(std::size(razones))) return {razones[k]};
   if (-r >= fallo_numerado) return {{}, -r - fallo_numerado};

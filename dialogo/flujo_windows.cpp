@@ -457,8 +457,8 @@ bool avisa_defecto(DWORD defecto, std::string_view flujo, std::string_view progr
                    Destino& errores) {
   if (defecto == NO_ERROR) return false;
   char linea[detalle::max_linea_de_fallo];
-  const std::string_view texto =
-      detalle::linea_de_fallo(programa, {mensajes::error_al_preparar, flujo}, razon(defecto), linea);
+  const std::string_view texto = detalle::linea_de_fallo(
+      programa, {mensajes::error_al_preparar, flujo}, razon(defecto), linea);
   // Nothing is left to report a refused error stream to.
   static_cast<void>(detalle::entrega(errores, texto.data(), texto.size()));
   return true;

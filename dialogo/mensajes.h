@@ -66,6 +66,9 @@ inline constexpr std::string_view funcion_sufijo = " error\n";
 inline constexpr std::string_view funcion_raiz = "sqrt";
 inline constexpr std::string_view error_dominio = "DOMAIN";
 
+// The mark that begins a step's line in the working.
+inline constexpr std::string_view paso = "    » ";
+
 // Clears a terminal and homes the cursor.
 inline constexpr std::string_view borra_pantalla = "\x1b[H\x1b[2J";
 
@@ -87,11 +90,14 @@ inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > i
 inline constexpr std::string_view opciones =
     "\n"
     "Opciones:\n"
-    "      --eco      con la entrada desde un archivo o una tubería, escribe cada\n"
-    "                 respuesta leída detrás de su pregunta, como se vería en una\n"
-    "                 terminal; así la salida guardada es un registro del cálculo\n"
-    "      --help     muestra esta ayuda y termina\n"
-    "      --version  muestra la versión y la licencia y termina\n"
+    "      --desarrollo  muestra el desarrollo de los cálculos: cada paso en una\n"
+    "                    línea que empieza con «»», con su fórmula, la fórmula con\n"
+    "                    los valores que usa y su resultado\n"
+    "      --eco         con la entrada desde un archivo o una tubería, escribe cada\n"
+    "                    respuesta leída detrás de su pregunta, como se vería en una\n"
+    "                    terminal; así la salida guardada es un registro del cálculo\n"
+    "      --help        muestra esta ayuda y termina\n"
+    "      --version     muestra la versión y la licencia y termina\n"
     "Cada opción puede abreviarse mientras no se confunda con otra (--vers).\n"
     "\n"
     "Estado de salida:\n"

@@ -8,6 +8,7 @@
 
 #include "codificacion.h"
 #include "mensajes.h"
+#include "numeros/desarrollo.h"
 
 namespace dialogo {
 
@@ -118,6 +119,8 @@ bool Sesion::vacia_o_avisa() {
   const std::size_t n = usados_;
   usados_ = 0;
   limite_ = 0;
+  hay_inicio_ = hay_inicio_ && inicio_ == n;
+  inicio_ = 0;
   // Once a write has been refused and reported, later output is dropped.
   if (n == 0 || salida_rota_) return true;
   ultimo_ = pendiente_[n - 1];
@@ -138,6 +141,7 @@ void Sesion::avisa(std::string_view aviso) {
 }
 
 void Sesion::falla(std::string_view mensaje) {
+  termina_pasos();
   termina_linea();
   static_cast<void>(vacia_o_avisa());
   escribe_error(mensaje);
@@ -162,6 +166,7 @@ void Sesion::termina(int estado) {
 }
 
 int Sesion::cierra(int estado) {
+  termina_pasos();
   termina_linea();
   return vacia_o_avisa() ? estado : 1;
 }
@@ -185,6 +190,31 @@ void Sesion::limpia() {
   }
   largo_linea_ = 0;
   limite_ = usados_;
+  hay_inicio_ = true;
+  inicio_ = usados_;
+}
+
+bool Sesion::al_inicio_de_linea() const {
+  if (hay_inicio_ && inicio_ == usados_) return true;
+  return (usados_ > 0 ? pendiente_[usados_ - 1] : ultimo_) == '\n';
+}
+
+void Sesion::paso(std::string_view linea) {
+  if (paso_abierto_ || !al_inicio_de_linea()) escribe("\n");
+  escribe(mensajes::paso);
+  escribe(linea);
+  paso_abierto_ = true;
+}
+
+void Sesion::resultado(std::string_view valor) {
+  escribe(desarrollo::igual);
+  escribe(valor);
+}
+
+void Sesion::cierra_paso(std::string_view texto, int relleno) {
+  if (texto.empty() && relleno <= 0) return;
+  paso_abierto_ = false;
+  if (texto.empty() || texto[0] != '\n') escribe("\n");
 }
 
 void Sesion::asienta() {
@@ -244,6 +274,11 @@ void Sesion::rellena() {
       case Intento::hecho:
         if (r.n == 0) break;
         fin_ += std::min(r.n, tam_entrada - fin_);
+        // What the user typed at the terminal ends there with its line break.
+        if (teclado_) {
+          hay_inicio_ = true;
+          inicio_ = usados_;
+        }
         return;
       case Intento::fin:
         agotada_ = true;
@@ -291,6 +326,8 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   detalle::FuenteDecodificada texto(entrada);
   detalle::Sesion c(texto, salida, errores, opciones);
   detalle::sesion_actual = &c;
+  const puerta::Instalado puerta_previa =
+      puerta::instala({&detalle::manejador_de_la_sesion(), opciones.desarrollo});
   const std::terminate_handler previo = std::set_terminate(detalle::termina_sin_excepcion);
   int estado = 0;
   try {
@@ -299,6 +336,7 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
     estado = fin.estado;
   }
   estado = c.cierra(estado);
+  puerta::instala(puerta_previa);
   std::set_terminate(previo);
   detalle::sesion_actual = nullptr;
   return estado;

@@ -10,6 +10,7 @@
 
 #include "flujo.h"
 #include "numeros/en_linea.h"
+#include "numeros/puerta.h"
 
 namespace dialogo {
 
@@ -29,6 +30,9 @@ struct Opciones {
   // The program's name, as it is called: the messages of a failed read or
   // write begin with it.
   std::string_view programa = {};
+  // Write the working: each step of the calculations on a line of its own,
+  // "    » " and the formula, the formula with its values and the result.
+  bool desarrollo = false;
 };
 
 // Runs `programa` as one whole session over the given streams: everything it
@@ -46,6 +50,10 @@ struct Opciones {
                                              const Opciones& opciones = {});
 
 namespace detalle {
+
+// What the session installs in the number layer while it runs: its faults
+// end the session, its steps are written by `Sesion::paso`.
+[[nodiscard]] puerta::Manejador& manejador_de_la_sesion();
 
 // Writes all `n` bytes of `datos`, waiting while `destino` is busy: `hecho`,
 // or the `error` that stopped it.
@@ -115,6 +123,27 @@ class Sesion {
 
   // Clears the screen as the destination does it, if it is one.
   void limpia();
+
+  // The working. A step's line goes out as soon as the step begins, on a
+  // line of its own: a line break first unless the output stands at the
+  // start of a line (after a line break, a clearing of the screen, or an
+  // answer typed at the terminal), or after the previous step's line.
+  // `resultado` ends it.
+  void paso(std::string_view linea);
+  void resultado(std::string_view valor);
+  // Before the program's next text: the line break after the last step's
+  // line, unless the text brings its own. A text that writes nothing decides
+  // nothing.
+  DIALOGO_EN_LINEA void antes_de_texto(std::string_view texto, int relleno) {
+    if (DIALOGO_RARO(paso_abierto_)) cierra_paso(texto, relleno);
+  }
+  // Before a read, or the end of the session: the last step's line is ended.
+  void termina_pasos() {
+    if (DIALOGO_RARO(paso_abierto_)) {
+      paso_abierto_ = false;
+      escribe("\n");
+    }
+  }
 
   // The input byte `k` places ahead of the next unread one (`k` at most 2),
   // or -1 past the end of input. Reading more flushes standard output first,
@@ -202,6 +231,8 @@ class Sesion {
     contando_ = true;
   }
   void agrega_a_linea(const char* datos, std::size_t n);
+  void cierra_paso(std::string_view texto, int relleno);
+  [[nodiscard]] bool al_inicio_de_linea() const;
 
   Fuente& fuente_;
   Destino& salida_;
@@ -229,6 +260,13 @@ class Sesion {
   std::size_t limite_ = 0;
   bool contando_ = true;
   int fin_pendiente_ = -1;
+  // A step's line is written and its line break is still due.
+  bool paso_abierto_ = false;
+  // The output stood at the start of a line, as far as its bytes do not
+  // show it, when `usados_` was `inicio_`: the screen had been cleared or
+  // the user had typed a line.
+  bool hay_inicio_ = false;
+  std::size_t inicio_ = 0;
 };
 
 // The session `ejecuta` is running.

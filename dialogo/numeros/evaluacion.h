@@ -4,26 +4,36 @@
 // precision, strictly left to right, checking for the arithmetic faults as it
 // goes. Left to right matters: C++ leaves the order of the operands of `*` or
 // `/` open, and the first fault met decides the message.
+//
+// The same expression renders itself for the working (desarrollo.h): with
+// the working on, every store and every value written straight from an
+// expression is a step, reported through the door (puerta.h) as the formula
+// with its names, the formula with the values it reads, and the result.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
 #include "campos.h"
+#include "desarrollo.h"
 #include "en_linea.h"
 #include "extendido.h"
-#include "fallo.h"
+#include "puerta.h"
 
 namespace dialogo {
 
-// A single-precision run variable. Starts at zero.
+// A single-precision run variable. Starts at zero. Its name is the one the
+// working shows.
 class Real {
  public:
   Real() = default;
+  explicit constexpr Real(const char* nombre) : nombre_(nombre) {}
   Real(const Real&) = delete;
   // A step `x <- y` reads `y`, so a subnormal `y` faults. Read, the value
-  // is stored back unchanged.
+  // is stored back unchanged; `x <- x` is no different.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   Real& operator=(const Real& otro) {
+    if (DIALOGO_RARO(puerta::desarrollo)) return copia_con_desarrollo(otro);
     static_cast<void>(otro.valor());
     v_ = otro.v_;
     return *this;
@@ -31,14 +41,18 @@ class Real {
   // Evaluates the expression and stores it rounded to single precision.
   template <class E, class = std::enable_if_t<E::es_expresion>>
   DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
+    if (DIALOGO_RARO(puerta::desarrollo)) return guarda_con_desarrollo(expresion);
     return guarda(expresion.valor());
   }
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
   DIALOGO_EN_LINEA Real& operator=(T constante) {
+    if (DIALOGO_RARO(puerta::desarrollo))
+      return guarda_constante_con_desarrollo(Extendido(constante));
     return guarda(Extendido(constante));
   }
-  // Stores a value already in single precision, as the reader does.
+  // Stores a value already in single precision, as the reader does: a
+  // reading is no step.
   void guarda_simple(float x) { v_ = x; }
 
   // Reads the variable into a formula: a subnormal value faults "Denormal".
@@ -49,8 +63,10 @@ class Real {
     if (c.campo == 0 && c.fraccion != 0) falla(Fallo::denormal);
     return Extendido(v_);
   }
-  // The stored value, without the read check (for tests).
+  // The stored value, without the read check (for tests, and for the
+  // working, which shows a value before the step reads it).
   [[nodiscard]] float simple() const { return v_; }
+  [[nodiscard]] const char* nombre() const { return nombre_; }
   // The variable read and widened to binary64, as valor().a_binario64()
   // gives it: exact, so the bits only move.
   [[nodiscard]] double valor_binario64() const {
@@ -71,35 +87,101 @@ class Real {
     v_ = campos::de_bits<float>(b);
     return *this;
   }
+  // The steps, kept out of the formulas' own code: the line up to the
+  // values goes out before the step is evaluated, the result after it.
+  template <class E>
+  DIALOGO_APARTE Real& guarda_con_desarrollo(const E& expresion);
+  DIALOGO_APARTE Real& guarda_constante_con_desarrollo(Extendido x);
+  DIALOGO_APARTE Real& copia_con_desarrollo(const Real& otro);
+  void anuncia_resultado() const;
+
   float v_ = 0.0f;
+  const char* nombre_ = "";
+};
+
+// A whole-number run variable that enters a formula, where it stands
+// converted exactly and shows its name in the working. Elsewhere it is the
+// 16-bit whole number it holds.
+class Entero {
+ public:
+  explicit constexpr Entero(const char* nombre) : nombre_(nombre) {}
+  Entero(const Entero&) = delete;
+  Entero& operator=(std::int16_t n) {
+    n_ = n;
+    return *this;
+  }
+  operator std::int16_t() const { return n_; }
+  // The whole number itself, for the reader.
+  [[nodiscard]] std::int16_t& numero() { return n_; }
+  [[nodiscard]] const char* nombre() const { return nombre_; }
+
+ private:
+  std::int16_t n_ = 0;
+  const char* nombre_;
 };
 
 namespace expr {
 
 // Leaves and nodes of an expression. Each has `valor()`, evaluated in
 // extended precision; a node evaluates its left operand before its right.
+// Each has `escribe()` too, which renders it into a step's line with names
+// or with values: fully parenthesised, every operand that is itself an
+// operation in parentheses.
+using desarrollo::Lectura;
+using desarrollo::Linea;
+
 struct Variable {
   static constexpr bool es_expresion = true;
   const Real* r;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return r->valor(); }
+  void escribe(Linea& l, Lectura m) const {
+    if (m == Lectura::formula) {
+      l.pon(r->nombre());
+    } else {
+      l.pon_valor(r->simple());
+    }
+  }
 };
 
+struct Cuenta {
+  static constexpr bool es_expresion = true;
+  const Entero* n;
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
+    return Extendido(std::int32_t{static_cast<std::int16_t>(*n)});
+  }
+  void escribe(Linea& l, Lectura m) const {
+    if (m == Lectura::formula) {
+      l.pon(n->nombre());
+    } else {
+      l.pon_valor(static_cast<std::int16_t>(*n));
+    }
+  }
+};
+
+// A constant as the program holds it: `x` for the arithmetic, `escrito` for
+// the working (a binary32 constant widened exactly).
 struct Constante {
   static constexpr bool es_expresion = true;
   Extendido x;
+  double escrito;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return x; }
+  void escribe(Linea& l, Lectura) const { l.pon_valor(escrito); }
 };
 
 struct Suma {
+  static constexpr std::string_view signo = desarrollo::mas;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x + y; }
 };
 struct Resta {
+  static constexpr std::string_view signo = desarrollo::menos;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x - y; }
 };
 struct Producto {
+  static constexpr std::string_view signo = desarrollo::por;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x * y; }
 };
 struct Cociente {
+  static constexpr std::string_view signo = desarrollo::entre;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) {
     if (y.es_cero()) falla(x.es_cero() ? Fallo::dominio : Fallo::division_cero);
     return x / y;
@@ -107,15 +189,65 @@ struct Cociente {
 };
 
 template <class Op, class A, class B>
+struct Binaria;
+template <class E>
+struct Antes;
+
+// An operation, which stands in parentheses as an operand.
+template <class T>
+struct EsOperacion : std::false_type {};
+template <class Op, class A, class B>
+struct EsOperacion<Binaria<Op, A, B>> : std::true_type {};
+template <class E>
+struct EsOperacion<Antes<E>> : EsOperacion<E> {};
+
+template <class T>
+struct EsAntes : std::false_type {};
+template <class E>
+struct EsAntes<Antes<E>> : std::true_type {};
+
+template <class T>
+void escribe_operando(const T& x, Linea& l, Lectura m) {
+  if constexpr (EsOperacion<T>::value) {
+    l.pon(desarrollo::abre);
+    x.escribe(l, m);
+    l.pon(desarrollo::cierra);
+  } else {
+    x.escribe(l, m);
+  }
+}
+
+template <class Op, class A, class B>
 struct Binaria {
   static constexpr bool es_expresion = true;
   A a;
   B b;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
-    const Extendido x = a.valor();
-    const Extendido y = b.valor();
-    return Op::aplica(x, y);
+    if constexpr (EsAntes<B>::value) {
+      const Extendido y = b.valor();
+      const Extendido x = a.valor();
+      return Op::aplica(x, y);
+    } else {
+      const Extendido x = a.valor();
+      const Extendido y = b.valor();
+      return Op::aplica(x, y);
+    }
   }
+  void escribe(Linea& l, Lectura m) const {
+    escribe_operando(a, l, m);
+    l.pon(Op::signo);
+    escribe_operando(b, l, m);
+  }
+};
+
+// The right operand of an operation that the method evaluates before its
+// left one (`antes`): the same value and the same rendering, another order.
+template <class E>
+struct Antes {
+  static constexpr bool es_expresion = true;
+  E e;
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return e.valor(); }
+  void escribe(Linea& l, Lectura m) const { e.escribe(l, m); }
 };
 
 // Power, square root and ceiling receive their arguments rounded to binary64
@@ -134,6 +266,10 @@ struct Potencia {
       return (x * x) * x;
     }
   }
+  void escribe(Linea& l, Lectura m) const {
+    escribe_operando(base, l, m);
+    l.pon(N == 2 ? desarrollo::al_cuadrado : desarrollo::al_cubo);
+  }
 };
 
 // 10^-7 rounded to extended, the power function's result, which is also 1/1e7.
@@ -142,6 +278,7 @@ struct DiezALaMenosSiete {
   [[nodiscard]] static constexpr Extendido valor() {
     return Extendido::desde_campos(0x3fe7, 0xd6bf94d5e57a42bcu);
   }
+  static void escribe(Linea& l, Lectura) { l.pon(desarrollo::diez_a_la_menos_siete); }
 };
 
 template <class A>
@@ -154,6 +291,11 @@ struct Raiz {
     if (x.es_negativo() && !x.es_cero()) falla_raiz_negativa();
     return Extendido::raiz(x);
   }
+  void escribe(Linea& l, Lectura m) const {
+    l.pon(desarrollo::raiz);
+    a.escribe(l, m);
+    l.pon(desarrollo::cierra);
+  }
 };
 
 template <class A>
@@ -163,10 +305,15 @@ struct Techo {
   [[nodiscard]] Extendido valor() const {
     return Extendido::techo(a.valor().redondeado_a_binario64());
   }
+  void escribe(Linea& l, Lectura m) const {
+    l.pon(desarrollo::techo);
+    a.escribe(l, m);
+    l.pon(desarrollo::cierra);
+  }
 };
 
 // What may stand as an operand: a run variable, an expression, a binary64 or
-// binary32 constant, a whole-number variable (converted exactly).
+// binary32 constant, a whole number (converted exactly), named or not.
 template <class T, class = void>
 struct EsNodo : std::false_type {};
 template <class T>
@@ -175,7 +322,7 @@ struct EsNodo<T, std::enable_if_t<T::es_expresion>> : std::true_type {};
 template <class T>
 inline constexpr bool es_operando =
     EsNodo<T>::value || std::is_same_v<T, Real> || std::is_same_v<T, double> ||
-    std::is_same_v<T, float> || std::is_same_v<T, std::int16_t>;
+    std::is_same_v<T, float> || std::is_same_v<T, std::int16_t> || std::is_same_v<T, Entero>;
 template <class T>
 inline constexpr bool es_formula = EsNodo<T>::value || std::is_same_v<T, Real>;
 
@@ -183,12 +330,14 @@ template <class T>
 [[nodiscard]] DIALOGO_EN_LINEA inline auto nodo(const T& x) {
   if constexpr (std::is_same_v<T, Real>) {
     return Variable{&x};
+  } else if constexpr (std::is_same_v<T, Entero>) {
+    return Cuenta{&x};
   } else if constexpr (EsNodo<T>::value) {
     return x;
   } else if constexpr (std::is_same_v<T, std::int16_t>) {
-    return Constante{Extendido(std::int32_t{x})};
+    return Constante{Extendido(std::int32_t{x}), static_cast<double>(x)};
   } else {
-    return Constante{Extendido(x)};
+    return Constante{Extendido(x), static_cast<double>(x)};
   }
 }
 
@@ -275,25 +424,53 @@ template <class A, class B>
 }
 
 // A part of a formula that the method evaluates before what stands to its
-// left: `evalua` gives its extended value now, and `intermedio` puts that
-// value back into a formula, unrounded.
+// left: the right operand of a quotient whose denominator comes first.
 template <class E>
-[[nodiscard]] Extendido evalua(const E& e) {
-  return expr::nodo(e).valor();
-}
-[[nodiscard]] inline expr::Constante intermedio(Extendido x) {
-  return expr::Constante{x};
+[[nodiscard]] auto antes(const E& e) {
+  return expr::Antes<decltype(expr::nodo(e))>{expr::nodo(e)};
 }
 
+namespace detalle {
+// A value written straight from an expression, as a step of the working.
+template <class E>
+DIALOGO_APARTE double escrito_con_desarrollo(const E& e) {
+  desarrollo::Linea l;
+  e.escribe(l, desarrollo::Lectura::formula);
+  l.pon(desarrollo::igual);
+  e.escribe(l, desarrollo::Lectura::valores);
+  puerta::paso(l.texto());
+  const double x = e.valor().a_binario64();
+  char cifras[desarrollo::max_corto];
+  puerta::resultado(std::string_view(cifras, desarrollo::escribe_corto(x, cifras)));
+  return x;
+}
+}  // namespace detalle
+
 // The value of an expression as written straight to the screen: its extended
-// result rounded to binary64, not stored anywhere.
+// result rounded to binary64, not stored anywhere. A variable written as it
+// is, is no step.
 template <class E>
 [[nodiscard]] double en_binario64(const E& e) {
   if constexpr (std::is_same_v<E, Real>) {
     return e.valor_binario64();
   } else {
+    if (DIALOGO_RARO(puerta::desarrollo)) return detalle::escrito_con_desarrollo(expr::nodo(e));
     return expr::nodo(e).valor().a_binario64();
   }
+}
+
+template <class E>
+Real& Real::guarda_con_desarrollo(const E& expresion) {
+  desarrollo::Linea l;
+  l.pon(nombre_);
+  l.pon(desarrollo::igual);
+  expresion.escribe(l, desarrollo::Lectura::formula);
+  l.pon(desarrollo::igual);
+  expresion.escribe(l, desarrollo::Lectura::valores);
+  puerta::paso(l.texto());
+  guarda(expresion.valor());
+  anuncia_resultado();
+  return *this;
 }
 
 }  // namespace dialogo

@@ -29,7 +29,7 @@
 
 #include "campos.h"
 #include "en_linea.h"
-#include "fallo.h"
+#include "puerta.h"
 
 // The 64x64->128 product and the 128/64 quotient below are the number
 // layer's one fast path: the compiler's 128-bit integers where it has them,

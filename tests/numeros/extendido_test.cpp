@@ -17,6 +17,11 @@ using dialogo::Extendido;
 
 namespace {
 
+// An extended value put into a formula as it stands, unrounded.
+dialogo::expr::Constante intermedio(Extendido x) {
+  return {x, x.a_binario64()};
+}
+
 constexpr std::uint64_t alto = std::uint64_t{1} << 63;
 constexpr std::uint64_t todos = ~std::uint64_t{0};
 
@@ -198,7 +203,7 @@ TEST(Aritmetica, StoreAfterASumRoundsAsTheX87) {
   EXPECT_EQ(bits32(suma), 0x3f800000u);
   dialogo::Real x;
   const Resultado r =
-      corre("", [&] { x = dialogo::intermedio(Extendido(1.0 + 0x1p-24)) + 0x1p-70; });
+      corre("", [&] { x = intermedio(Extendido(1.0 + 0x1p-24)) + 0x1p-70; });
   EXPECT_EQ(r.estado, 0);
   std::uint32_t b;
   const float f = x.simple();
@@ -222,7 +227,7 @@ TEST(Aritmetica, PowersAreProductsOfTheBinary64Argument) {
   EXPECT_EQ(campos(dialogo::potencia(x, dialogo::exponente<3>).valor()), campos((b * b) * b));
   // The base is rounded to binary64 first: 1 + 2^-60 becomes 1.
   const Extendido casi_uno = valor(0, alto | 8);
-  EXPECT_EQ(campos(dialogo::potencia(dialogo::intermedio(casi_uno), dialogo::exponente<3>).valor()),
+  EXPECT_EQ(campos(dialogo::potencia(intermedio(casi_uno), dialogo::exponente<3>).valor()),
             campos(uno));
 }
 

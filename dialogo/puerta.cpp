@@ -1,6 +1,7 @@
-// How an arithmetic fault ends a session: the number layer's one door out
-// (numeros/fallo.h) opens here.
-#include "numeros/fallo.h"
+// The session's side of the number layer's door (numeros/puerta.h): a fault
+// ends the session with its message, and a step of the working is written
+// on standard output.
+#include "numeros/puerta.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 namespace dialogo {
 
 namespace {
+
 std::string_view nombre(Fallo fallo) {
   switch (fallo) {
     case Fallo::dominio:
@@ -44,23 +46,29 @@ class Mensaje {
   std::size_t n_ = 0;
 };
 
-// "<funcion>: <tipo> error".
-[[noreturn]] void falla_funcion(std::string_view funcion, std::string_view tipo) {
-  Mensaje m;
-  m << funcion << mensajes::funcion_separador << tipo << mensajes::funcion_sufijo;
-  detalle::sesion().falla(m.texto());
-}
+class DeLaSesion final : public puerta::Manejador {
+ public:
+  void falla(Fallo fallo) override {
+    Mensaje m;
+    m << mensajes::fallo_prefijo << nombre(fallo) << mensajes::fallo_sufijo;
+    detalle::sesion().falla(m.texto());
+  }
+  void falla_raiz_negativa() override {
+    Mensaje m;
+    m << mensajes::funcion_raiz << mensajes::funcion_separador << mensajes::error_dominio
+      << mensajes::funcion_sufijo;
+    detalle::sesion().falla(m.texto());
+  }
+  void paso(std::string_view linea) override { detalle::sesion().paso(linea); }
+  void resultado(std::string_view valor) override { detalle::sesion().resultado(valor); }
+};
+
+DeLaSesion de_la_sesion;
 
 }  // namespace
 
-void falla(Fallo fallo) {
-  Mensaje m;
-  m << mensajes::fallo_prefijo << nombre(fallo) << mensajes::fallo_sufijo;
-  detalle::sesion().falla(m.texto());
-}
-
-void falla_raiz_negativa() {
-  falla_funcion(mensajes::funcion_raiz, mensajes::error_dominio);
+puerta::Manejador& detalle::manejador_de_la_sesion() {
+  return de_la_sesion;
 }
 
 }  // namespace dialogo

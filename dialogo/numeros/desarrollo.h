@@ -1,0 +1,65 @@
+// The working of a calculation: the line of one step, put together as the
+// formula's nodes render themselves into it (evaluacion.h), and the digits
+// of the values it shows. Allocates nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace dialogo::desarrollo {
+
+// A formula is read twice: once with the names of its run variables, once
+// with the values they hold.
+enum class Lectura { formula, valores };
+
+// The texts of a step's line: a name and what it equals, the operators
+// between their operands, and the functions around their argument.
+inline constexpr std::string_view igual = " = ";
+inline constexpr std::string_view mas = " + ";
+inline constexpr std::string_view menos = " - ";
+inline constexpr std::string_view por = " × ";
+inline constexpr std::string_view entre = " / ";
+inline constexpr std::string_view abre = "(";
+inline constexpr std::string_view cierra = ")";
+inline constexpr std::string_view al_cuadrado = "^2";
+inline constexpr std::string_view al_cubo = "^3";
+inline constexpr std::string_view diez_a_la_menos_siete = "10^-7";
+inline constexpr std::string_view raiz = "√(";
+inline constexpr std::string_view techo = "techo(";
+
+// Room for the shortest decimal of a binary32 or binary64 value, as
+// `escribe_corto` writes it: "-2.2250738585072014e-308" is the longest.
+inline constexpr std::size_t max_corto = 32;
+
+// Writes the shortest decimal that reads back to exactly `x` (as a binary32
+// or a binary64), in plain digits when its first significant digit stands
+// between 10^-5 and 10^14 ("116", "0.056", "196.85039"), otherwise with an
+// exponent of at least two digits ("1.5e-07", "3.4028235e+38"). A zero is "0"
+// or "-0"; the infinities and NaNs are "inf", "nan", with a minus sign when
+// the sign bit is set. Returns the characters written to `destino`, which
+// must hold `max_corto`.
+[[nodiscard]] std::size_t escribe_corto(float x, char* destino);
+[[nodiscard]] std::size_t escribe_corto(double x, char* destino);
+
+// One step's line. Longer than any formula of the programs needs; what would
+// not fit is left out rather than written past the end.
+class Linea {
+ public:
+  void pon(std::string_view texto);
+  // A value standing in a formula: its shortest decimal, in parentheses when
+  // its sign bit is set, so that "× (-2)" never reads as a subtraction.
+  void pon_valor(float x);
+  void pon_valor(double x);
+  void pon_valor(std::int16_t n);
+  [[nodiscard]] std::string_view texto() const { return {texto_, n_}; }
+
+ private:
+  template <class T>
+  void pon_decimal(T x, bool entre_parentesis);
+
+  char texto_[2048] = {};
+  std::size_t n_ = 0;
+};
+
+}  // namespace dialogo::desarrollo

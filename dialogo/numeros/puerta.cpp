@@ -1,0 +1,43 @@
+#include "puerta.h"
+
+#include <cstdlib>
+
+namespace dialogo {
+
+namespace puerta {
+
+namespace {
+Manejador* manejador = nullptr;
+}  // namespace
+
+bool desarrollo = false;
+
+Instalado instala(Instalado nuevo) {
+  const Instalado previo{manejador, desarrollo};
+  manejador = nuevo.manejador;
+  desarrollo = nuevo.desarrollo && nuevo.manejador != nullptr;
+  return previo;
+}
+
+void paso(std::string_view linea) {
+  if (manejador != nullptr) manejador->paso(linea);
+}
+
+void resultado(std::string_view valor) {
+  if (manejador != nullptr) manejador->resultado(valor);
+}
+
+}  // namespace puerta
+
+// A handler that returns, or none at all, leaves nothing sound to go on with.
+void falla(Fallo fallo) {
+  if (puerta::manejador != nullptr) puerta::manejador->falla(fallo);
+  std::abort();
+}
+
+void falla_raiz_negativa() {
+  if (puerta::manejador != nullptr) puerta::manejador->falla_raiz_negativa();
+  std::abort();
+}
+
+}  // namespace dialogo
