@@ -1,6 +1,8 @@
-# Runs PROGRAMA (through EMULADOR, its arguments joined by "|", when set) on
-# PREFIJO.entrada and compares what it writes with the expected files.
-# Called by the tests that transcripcion() defines.
+# Runs PROGRAMA (through EMULADOR, its arguments joined by "|", when set),
+# with ARGUMENTOS (joined by "|" too) when set, on PREFIJO.entrada and
+# compares what it writes with the expected files, ESPERADO.salida and
+# ESPERADO.errores (ESPERADO is PREFIJO unless set). Called by the tests that
+# transcripcion() defines.
 foreach(v PROGRAMA PREFIJO ESTADO TRABAJO)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "missing -D${v}")
@@ -11,14 +13,18 @@ file(MAKE_DIRECTORY ${TRABAJO})
 set(salida ${TRABAJO}/salida)
 set(errores ${TRABAJO}/errores)
 string(REPLACE "|" ";" emulador "${EMULADOR}")
-execute_process(COMMAND ${emulador} ${PROGRAMA}
+string(REPLACE "|" ";" argumentos "${ARGUMENTOS}")
+if(NOT ESPERADO)
+  set(ESPERADO ${PREFIJO})
+endif()
+execute_process(COMMAND ${emulador} ${PROGRAMA} ${argumentos}
   INPUT_FILE ${PREFIJO}.entrada
   OUTPUT_FILE ${salida}
   ERROR_FILE ${errores}
   RESULT_VARIABLE estado
   TIMEOUT 20)
 
-set(esperado_errores ${PREFIJO}.errores)
+set(esperado_errores ${ESPERADO}.errores)
 if(NOT EXISTS ${esperado_errores})
   set(esperado_errores ${TRABAJO}/sin_errores)
   file(WRITE ${esperado_errores} "")
@@ -40,7 +46,7 @@ function(compara que esperado obtenido)
     endif()
   endif()
 endfunction()
-compara(salida ${PREFIJO}.salida ${salida})
+compara(salida ${ESPERADO}.salida ${salida})
 compara(errores ${esperado_errores} ${errores})
 
 if(fallos)

@@ -1,16 +1,29 @@
-# transcripcion(PROGRAMA PREFIJO ESTADO)
+# transcripcion(PROGRAMA PREFIJO ESTADO [ESPERADO PREFIJO2] [NOMBRE NAME]
+#               [ARGUMENTOS ARG...])
 #
 # One CTest test, named PROGRAMA.<file name of PREFIJO>, that runs the built
 # PROGRAMA with PREFIJO.entrada as standard input and compares, byte for byte,
 # its standard output with PREFIJO.salida, its error stream with
 # PREFIJO.errores (empty when that file is absent) and its exit status with
-# ESTADO. Where the test build PROGRAMA_sin_memoria exists, the same
-# transcript runs against it too, as PROGRAMA_sin_memoria.<name>.
+# ESTADO. Given ARGUMENTOS, the program is called with them; given ESPERADO,
+# the expected files are PREFIJO2.salida and PREFIJO2.errores; given NOMBRE,
+# the test is PROGRAMA.NAME. Where the test build PROGRAMA_sin_memoria
+# exists, the same transcript runs against it too, as
+# PROGRAMA_sin_memoria.<name>.
 include(${CMAKE_CURRENT_LIST_DIR}/casos.cmake)
 set(_transcripcion_script ${CMAKE_CURRENT_LIST_DIR}/compara_transcripcion.cmake)
 
 function(transcripcion programa prefijo estado)
-  get_filename_component(nombre ${prefijo} NAME)
+  cmake_parse_arguments(PARSE_ARGV 3 opcion "" "ESPERADO;NOMBRE" "ARGUMENTOS")
+  set(esperado ${prefijo})
+  if(opcion_ESPERADO)
+    set(esperado ${opcion_ESPERADO})
+  endif()
+  get_filename_component(nombre ${esperado} NAME)
+  if(opcion_NOMBRE)
+    set(nombre ${opcion_NOMBRE})
+  endif()
+  string(REPLACE ";" "|" argumentos "${opcion_ARGUMENTOS}")
   set(variantes ${programa})
   if(TARGET ${programa}_sin_memoria)
     list(APPEND variantes ${programa}_sin_memoria)
@@ -24,6 +37,8 @@ function(transcripcion programa prefijo estado)
         "-DEMULADOR=${emulador}"
         -DPROGRAMA=$<TARGET_FILE:${variante}>
         -DPREFIJO=${prefijo}
+        -DESPERADO=${esperado}
+        "-DARGUMENTOS=${argumentos}"
         -DESTADO=${estado}
         -DTRABAJO=${CMAKE_CURRENT_BINARY_DIR}/transcripciones/${variante}/${nombre}
         -P ${_transcripcion_script})
@@ -45,4 +60,25 @@ function(_transcripcion_de_tabla prefijo estado)
     set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
   endif()
   transcripcion(${programa} ${prefijo} ${estado})
+endfunction()
+
+# desarrollos(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)
+#
+# transcripcion() with --desarrollo --eco for each row of a table of
+# (PREFIJO, ESTADO): the answers are PREFIJO.entrada, the expected output
+# desarrollo/<file name of PREFIJO>.salida (and .errores) beside the calling
+# CMakeLists.txt; each test is named PROGRAMA.desarrollo.<file name>.
+function(desarrollos programa)
+  casos(_desarrollo_de_tabla 2 ${ARGN})
+endfunction()
+
+function(_desarrollo_de_tabla prefijo estado)
+  if(NOT IS_ABSOLUTE ${prefijo})
+    set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
+  endif()
+  get_filename_component(nombre ${prefijo} NAME)
+  transcripcion(${programa} ${prefijo} ${estado}
+    ESPERADO ${CMAKE_CURRENT_SOURCE_DIR}/desarrollo/${nombre}
+    NOMBRE desarrollo.${nombre}
+    ARGUMENTOS --desarrollo --eco)
 endfunction()

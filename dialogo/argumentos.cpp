@@ -130,8 +130,8 @@ void responde(const Orden& orden, const Descripcion& d) {
       break;
     case Respuesta::ayuda:
       muestra_textos({textos::uso, n, textos::uso_sufijo, d.resumen, textos::archivo, n,
-                      textos::archivo_sin_eco, n, textos::archivo_con_eco, textos::opciones, n,
-                      textos::fin_de_linea});
+                      textos::archivo_sin_eco, n, textos::archivo_con_eco, n,
+                      textos::archivo_con_desarrollo, textos::opciones, n, textos::fin_de_linea});
       break;
     case Respuesta::version:
       muestra_textos(

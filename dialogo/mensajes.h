@@ -85,14 +85,16 @@ inline constexpr std::string_view archivo =
     "línea separadas por espacios:\n"
     "  ";
 inline constexpr std::string_view archivo_sin_eco = " < respuestas.txt\n  ";
-inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > informe.txt\n";
+inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > informe.txt\n  ";
+inline constexpr std::string_view archivo_con_desarrollo =
+    " --desarrollo --eco < respuestas.txt > desarrollo.txt\n";
 
 inline constexpr std::string_view opciones =
     "\n"
     "Opciones:\n"
     "      --desarrollo  muestra el desarrollo de los cálculos: cada paso en una\n"
-    "                    línea que empieza con «»», con su fórmula, la fórmula con\n"
-    "                    los valores que usa y su resultado\n"
+    "                    línea que empieza por », con su fórmula, la misma fórmula\n"
+    "                    con los valores que usa y su resultado\n"
     "      --eco         con la entrada desde un archivo o una tubería, escribe cada\n"
     "                    respuesta leída detrás de su pregunta, como se vería en una\n"
     "                    terminal; así la salida guardada es un registro del cálculo\n"

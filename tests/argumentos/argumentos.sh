@@ -29,6 +29,7 @@ casos=(
   "--h                  0       ayuda    -"
   "--vers               0       version  -"
   "--eco --version      0       version  -"
+  "--des --eco --vers   0       version  -"
   "--help --version     0       ayuda    -"
   "--version --help     0       version  -"
   "--help --bogus       0       ayuda    -"
@@ -42,6 +43,7 @@ casos=(
   "--help=x             2       -        valor:--help"
   "--ver=2              2       -        valor:--version"
   "--eco=               2       -        valor:--eco"
+  "--d=1                2       -        valor:--desarrollo"
   "respuestas.txt       2       -        operando:respuestas.txt"
   "-                    2       -        operando:-"
   "uno dos              2       -        operando:uno"
@@ -68,7 +70,7 @@ cp "$ejemplo.salida" "$trabajo/dialogo"
 # exit status and the manual, and fits an 80-column terminal.
 ayuda=$trabajo/ayuda
 [ "$(head -1 "$ayuda")" = "Uso: $programa [OPCIÓN]..." ] || falla "--help: first line is '$(head -1 "$ayuda")'"
-for linea in "      --eco " "      --help " "      --version " "  0  " "  1  " "  2  " \
+for linea in "      --desarrollo " "      --eco " "      --help " "      --version " "  0  " "  1  " "  2  " \
   "  $programa < " "  $programa --eco < " "Manual completo: man $programa"; do
   grep -qF -- "$linea" "$ayuda" || falla "--help: no line with '$linea'"
 done

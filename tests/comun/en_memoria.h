@@ -52,6 +52,36 @@ class Intercalado final : public dialogo::Destino {
   char marca_;
 };
 
+// A terminal screen: what reaches it, how it is cleared, whether it echoes.
+class Pantalla final : public dialogo::Destino {
+ public:
+  Pantalla(std::string& texto, dialogo::Borrado borrado) : texto_(texto), borrado_(borrado) {}
+  dialogo::Intento escribe(const char* datos, std::size_t n) override {
+    texto_.append(datos, n);
+    return {dialogo::Intento::hecho, n};
+  }
+  bool es_terminal() const override { return true; }
+  dialogo::Borrado borrado() const override { return borrado_; }
+  dialogo::Intento borra() override {
+    texto_ += "<borrada>";
+    return {dialogo::Intento::hecho, 0};
+  }
+
+ private:
+  std::string& texto_;
+  dialogo::Borrado borrado_;
+};
+
+class Teclado final : public dialogo::Fuente {
+ public:
+  explicit Teclado(std::string_view datos) : memoria_(datos) {}
+  dialogo::Intento lee(char* destino, std::size_t n) override { return memoria_.lee(destino, n); }
+  bool es_terminal() const override { return true; }
+
+ private:
+  dialogo::FuenteMemoria memoria_;
+};
+
 inline std::string corre_intercalado(std::string_view entrada,
                                      const std::function<void()>& dialogo) {
   std::string registro;

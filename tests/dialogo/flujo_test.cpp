@@ -33,36 +33,6 @@ class FuenteRota final : public dialogo::Fuente {
   std::string_view antes_;
 };
 
-// A terminal screen: what reaches it, how it is cleared, whether it echoes.
-class Pantalla final : public dialogo::Destino {
- public:
-  Pantalla(std::string& texto, dialogo::Borrado borrado) : texto_(texto), borrado_(borrado) {}
-  Intento escribe(const char* datos, std::size_t n) override {
-    texto_.append(datos, n);
-    return {Intento::hecho, n};
-  }
-  bool es_terminal() const override { return true; }
-  dialogo::Borrado borrado() const override { return borrado_; }
-  Intento borra() override {
-    texto_ += "<borrada>";
-    return {Intento::hecho, 0};
-  }
-
- private:
-  std::string& texto_;
-  dialogo::Borrado borrado_;
-};
-
-class Teclado final : public dialogo::Fuente {
- public:
-  explicit Teclado(std::string_view datos) : memoria_(datos) {}
-  Intento lee(char* destino, std::size_t n) override { return memoria_.lee(destino, n); }
-  bool es_terminal() const override { return true; }
-
- private:
-  dialogo::FuenteMemoria memoria_;
-};
-
 void pregunta_dos(Real& a, Real& b) {
   dialogo::muestra("A :", 1);
   dialogo::lee_real(a);
@@ -204,8 +174,7 @@ TEST(Terminal, AnswersNotTypedThereEndTheLastLine) {
   } casos[] = {
       {"ends on a question", termina_en_pregunta, "1\n", false, false, 0, "A : \nFin : \n"},
       {"typed there", termina_en_pregunta, "1\n", true, false, 0, "A : \nFin : "},
-      {"ends on a line break", [] { dialogo::muestra("uno\n", 0); }, "", false, false, 0,
-       "uno\n"},
+      {"ends on a line break", [] { dialogo::muestra("uno\n", 0); }, "", false, false, 0, "uno\n"},
       {"a fault", falla_en_pregunta, "1\n", false, false, 1, "A : \n"},
       {"end of input", termina_en_pregunta, "", false, false, 0, "A : \n"},
       {"end of input, typed there", termina_en_pregunta, "", true, false, 0, "A : \n"},
