@@ -3,34 +3,198 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <system_error>
 
 #include "campos.h"
 #include "evaluacion.h"
+#include "natural.h"
 
 namespace dialogo::desarrollo {
 
 namespace {
 
-// The library's shortest round trip, as the format asks: in scientific form
-// first, whose exponent then says whether plain digits are wanted.
+// The shortest decimal that reads back to a finite nonzero value: its
+// digits d1 d2 ... dn and the exponent of d1, so that it is d1.d2...dn x
+// 10^exponente.
+struct Cifras {
+  char d[24];
+  int n = 0;
+  int exponente = 0;
+};
+
+// By exact arithmetic on natural numbers, as the value's neighbours bound
+// it: the digits are generated until the decimal so far lies strictly
+// inside the interval of the reals that round to the value (its ends too
+// when the significand is even, since ties round to even), choosing at the
+// last digit the nearer of the two candidates. The value is r/s, and the
+// distances to the ends of the interval are mas/s and menos/s; the one below
+// is half the one above where the exponent steps down.
+template <class T>
+Cifras mas_cortas(T x) {
+  using C = campos::Campos<T>;
+  const C c = campos::separa(x);
+  std::uint64_t m = c.fraccion;
+  int e = 1 - C::sesgo - C::bits_fraccion;
+  if (c.campo != 0) {
+    m |= std::uint64_t{1} << C::bits_fraccion;
+    e = c.campo - C::sesgo - C::bits_fraccion;
+  }
+  const bool frontera = c.fraccion == 0 && c.campo > 1;
+  const bool incluye = m % 2 == 0;
+  decimal::Natural r(m), s(1), mas(1), menos(1);
+  if (e >= 0) {
+    r.desplaza_izquierda(e + (frontera ? 2 : 1));
+    s.desplaza_izquierda(frontera ? 2 : 1);
+    mas.desplaza_izquierda(e + (frontera ? 1 : 0));
+    menos.desplaza_izquierda(e);
+  } else {
+    r.desplaza_izquierda(frontera ? 2 : 1);
+    s.desplaza_izquierda((frontera ? 2 : 1) - e);
+    mas.desplaza_izquierda(frontera ? 1 : 0);
+  }
+  // A first guess at the power of ten past the value, within one of the
+  // truth (log10 2 is 0.30103); the loops below make it exact.
+  int bits_m = 0;
+  for (std::uint64_t t = m; t != 0; t >>= 1)
+    ++bits_m;
+  int k = (bits_m + e - 1) * 30103 / 100000;
+  const auto por_diez = [](decimal::Natural& n, int veces) {
+    n.multiplica_potencia5(veces);
+    n.desplaza_izquierda(veces);
+  };
+  if (k >= 0) {
+    por_diez(s, k);
+  } else {
+    por_diez(r, -k);
+    por_diez(mas, -k);
+    por_diez(menos, -k);
+  }
+  // The upper end of the interval below 10^k.
+  for (;;) {
+    decimal::Natural alto = r;
+    alto.suma(mas);
+    const int t = alto.compara(s);
+    if (incluye ? t < 0 : t <= 0) break;
+    s.multiplica(10);
+    ++k;
+  }
+  Cifras cifras;
+  for (;;) {
+    r.multiplica(10);
+    mas.multiplica(10);
+    menos.multiplica(10);
+    int d = 0;
+    while (r.compara(s) >= 0) {
+      r.resta(s);
+      ++d;
+    }
+    const int bajo = r.compara(menos);
+    const bool cerca_abajo = incluye ? bajo <= 0 : bajo < 0;
+    decimal::Natural alto = r;
+    alto.suma(mas);
+    const int arriba = alto.compara(s);
+    const bool cerca_arriba = incluye ? arriba >= 0 : arriba > 0;
+    if (cerca_abajo && cerca_arriba) {
+      // Both d and d + 1 read back: the nearer, and the even one at a tie.
+      decimal::Natural doble = r;
+      doble.desplaza_izquierda(1);
+      const int t = doble.compara(s);
+      if (t > 0 || (t == 0 && d % 2 != 0)) ++d;
+    } else if (cerca_arriba) {
+      ++d;
+    }
+    cifras.d[cifras.n++] = static_cast<char>('0' + d);
+    if (cerca_abajo || cerca_arriba) break;
+  }
+  // A last digit of ten carries into the ones before it.
+  for (int i = cifras.n - 1; i > 0 && cifras.d[i] > '9'; --i) {
+    cifras.d[i] = '0';
+    ++cifras.d[i - 1];
+  }
+  if (cifras.d[0] > '9') {
+    cifras.d[0] = '1';
+    cifras.n = 1;
+    ++k;
+  }
+  // A leading zero, where the value lies below a tenth of 10^k.
+  int inicio = 0;
+  while (inicio < cifras.n - 1 && cifras.d[inicio] == '0') {
+    ++inicio;
+    --k;
+  }
+  if (inicio > 0) {
+    for (int i = inicio; i < cifras.n; ++i)
+      cifras.d[i - inicio] = cifras.d[i];
+    cifras.n -= inicio;
+  }
+  while (cifras.n > 1 && cifras.d[cifras.n - 1] == '0')
+    --cifras.n;
+  cifras.exponente = k - 1;
+  return cifras;
+}
+
 template <class T>
 std::size_t corto(T x, char* destino) {
-  char* const fin = destino + max_corto;
-  std::to_chars_result r = std::to_chars(destino, fin, x, std::chars_format::scientific);
-  const char* const e = std::find(destino, r.ptr, 'e');
-  if (e != r.ptr) {
-    int exponente = 0;
-    const char* p = e + 1;
-    const bool negativo = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    std::from_chars(p, r.ptr, exponente);
-    if (negativo) exponente = -exponente;
-    if (exponente >= -5 && exponente <= 14) {
-      r = std::to_chars(destino, fin, x, std::chars_format::fixed);
-    }
+  using C = campos::Campos<T>;
+  const C c = campos::separa(x);
+  char* p = destino;
+  const auto pon = [&p](std::string_view t) {
+    std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  };
+  if (c.signo != 0) pon("-");
+  if (c.campo == C::campo_maximo) {
+    pon(c.fraccion == 0 ? "inf" : "nan");
+    return static_cast<std::size_t>(p - destino);
   }
-  return static_cast<std::size_t>(r.ptr - destino);
+  if (c.campo == 0 && c.fraccion == 0) {
+    pon("0");
+    return static_cast<std::size_t>(p - destino);
+  }
+  const Cifras cifras = mas_cortas(x);
+  const std::string_view d(cifras.d, static_cast<std::size_t>(cifras.n));
+  const int x10 = cifras.exponente;
+  if (x10 >= cifras.n && x10 <= 14) {
+    // Where the shortest digits would end in zeros of padding, the value is
+    // a whole number (below 2^24, or 2^53, that whole number of tens would
+    // be a value of its own), and of the decimals of that length that read
+    // back it is the nearest: it is written exactly.
+    std::uint64_t m = c.fraccion | (std::uint64_t{1} << C::bits_fraccion);
+    const int e = c.campo - C::sesgo - C::bits_fraccion;
+    m = e >= 0 ? m << e : m >> -e;
+    const std::to_chars_result r = std::to_chars(p, destino + max_corto, m);
+    return static_cast<std::size_t>(r.ptr - destino);
+  }
+  if (x10 >= 0 && x10 <= 14) {
+    // Whole digits, then the rest after the point.
+    const auto enteras = static_cast<std::size_t>(x10 + 1);
+    pon(d.substr(0, enteras));
+    for (std::size_t i = d.size(); i < enteras; ++i)
+      pon("0");
+    if (d.size() > enteras) {
+      pon(".");
+      pon(d.substr(enteras));
+    }
+  } else if (x10 < 0 && x10 >= -5) {
+    pon("0.");
+    for (int i = -1; i > x10; --i)
+      pon("0");
+    pon(d);
+  } else {
+    pon(d.substr(0, 1));
+    if (d.size() > 1) {
+      pon(".");
+      pon(d.substr(1));
+    }
+    pon(x10 < 0 ? "e-" : "e+");
+    const int a = x10 < 0 ? -x10 : x10;
+    char exponente[4];
+    int n = 0;
+    for (int v = a; v != 0 || n < 2; v /= 10)
+      exponente[n++] = static_cast<char>('0' + v % 10);
+    while (n > 0)
+      *p++ = exponente[--n];
+  }
+  return static_cast<std::size_t>(p - destino);
 }
 
 }  // namespace

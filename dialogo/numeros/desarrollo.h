@@ -33,12 +33,16 @@ inline constexpr std::string_view techo = "techo(";
 inline constexpr std::size_t max_corto = 32;
 
 // Writes the shortest decimal that reads back to exactly `x` (as a binary32
-// or a binary64), in plain digits when its first significant digit stands
-// between 10^-5 and 10^14 ("116", "0.056", "196.85039"), otherwise with an
-// exponent of at least two digits ("1.5e-07", "3.4028235e+38"). A zero is "0"
-// or "-0"; the infinities and NaNs are "inf", "nan", with a minus sign when
-// the sign bit is set. Returns the characters written to `destino`, which
-// must hold `max_corto`.
+// or a binary64), the nearest of them where several are as short, as the
+// standard library's shortest round trip gives it: in plain digits when its
+// first significant digit stands between 10^-5 and 10^14 ("116", "0.056",
+// "196.85039"; a whole number that needs no more digits than it has is
+// written exactly: "67108872", not "67108870"), otherwise with an exponent
+// of at least two digits ("1.5e-07", "3.4028235e+38"). A zero is "0" or
+// "-0"; the infinities and NaNs are "inf", "nan", with a minus sign when the
+// sign bit is set. By exact integer arithmetic, so that no digit depends on
+// the platform's library, some of which have no such conversion. Returns
+// the characters written to `destino`, which must hold `max_corto`.
 [[nodiscard]] std::size_t escribe_corto(float x, char* destino);
 [[nodiscard]] std::size_t escribe_corto(double x, char* destino);
 
