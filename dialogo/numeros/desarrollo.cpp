@@ -26,30 +26,22 @@ struct Cifras {
 // inside the interval of the reals that round to the value (its ends too
 // when the significand is even, since ties round to even), choosing at the
 // last digit the nearer of the two candidates. The value is r/s, and the
-// distances to the ends of the interval are mas/s and menos/s; the one below
-// is half the one above where the exponent steps down.
-template <class T>
-Cifras mas_cortas(T x) {
-  using C = campos::Campos<T>;
-  const C c = campos::separa(x);
-  std::uint64_t m = c.fraccion;
-  int e = 1 - C::sesgo - C::bits_fraccion;
-  if (c.campo != 0) {
-    m |= std::uint64_t{1} << C::bits_fraccion;
-    e = c.campo - C::sesgo - C::bits_fraccion;
-  }
-  const bool frontera = c.fraccion == 0 && c.campo > 1;
+// distances to the ends of the interval are margen_arriba/s and
+// margen_abajo/s. The value is m x 2^e; `frontera` where the value below is
+// nearer than the one above, at a power of two, so that the distance below
+// is half the one above.
+Cifras mas_cortas(std::uint64_t m, int e, bool frontera) {
   const bool incluye = m % 2 == 0;
-  decimal::Natural r(m), s(1), mas(1), menos(1);
+  decimal::Natural r(m), s(1), margen_arriba(1), margen_abajo(1);
   if (e >= 0) {
     r.desplaza_izquierda(e + (frontera ? 2 : 1));
     s.desplaza_izquierda(frontera ? 2 : 1);
-    mas.desplaza_izquierda(e + (frontera ? 1 : 0));
-    menos.desplaza_izquierda(e);
+    margen_arriba.desplaza_izquierda(e + (frontera ? 1 : 0));
+    margen_abajo.desplaza_izquierda(e);
   } else {
     r.desplaza_izquierda(frontera ? 2 : 1);
     s.desplaza_izquierda((frontera ? 2 : 1) - e);
-    mas.desplaza_izquierda(frontera ? 1 : 0);
+    margen_arriba.desplaza_izquierda(frontera ? 1 : 0);
   }
   // A first guess at the power of ten past the value, within one of the
   // truth (log10 2 is 0.30103); the loops below make it exact.
@@ -65,13 +57,13 @@ Cifras mas_cortas(T x) {
     por_diez(s, k);
   } else {
     por_diez(r, -k);
-    por_diez(mas, -k);
-    por_diez(menos, -k);
+    por_diez(margen_arriba, -k);
+    por_diez(margen_abajo, -k);
   }
   // The upper end of the interval below 10^k.
   for (;;) {
     decimal::Natural alto = r;
-    alto.suma(mas);
+    alto.suma(margen_arriba);
     const int t = alto.compara(s);
     if (incluye ? t < 0 : t <= 0) break;
     s.multiplica(10);
@@ -80,17 +72,17 @@ Cifras mas_cortas(T x) {
   Cifras cifras;
   for (;;) {
     r.multiplica(10);
-    mas.multiplica(10);
-    menos.multiplica(10);
+    margen_arriba.multiplica(10);
+    margen_abajo.multiplica(10);
     int d = 0;
     while (r.compara(s) >= 0) {
       r.resta(s);
       ++d;
     }
-    const int bajo = r.compara(menos);
+    const int bajo = r.compara(margen_abajo);
     const bool cerca_abajo = incluye ? bajo <= 0 : bajo < 0;
     decimal::Natural alto = r;
-    alto.suma(mas);
+    alto.suma(margen_arriba);
     const int arriba = alto.compara(s);
     const bool cerca_arriba = incluye ? arriba >= 0 : arriba > 0;
     if (cerca_abajo && cerca_arriba) {
@@ -150,7 +142,13 @@ std::size_t corto(T x, char* destino) {
     pon("0");
     return static_cast<std::size_t>(p - destino);
   }
-  const Cifras cifras = mas_cortas(x);
+  std::uint64_t m = c.fraccion;
+  int e = 1 - C::sesgo - C::bits_fraccion;
+  if (c.campo != 0) {
+    m |= std::uint64_t{1} << C::bits_fraccion;
+    e = c.campo - C::sesgo - C::bits_fraccion;
+  }
+  const Cifras cifras = mas_cortas(m, e, c.fraccion == 0 && c.campo > 1);
   const std::string_view d(cifras.d, static_cast<std::size_t>(cifras.n));
   const int x10 = cifras.exponente;
   if (x10 >= cifras.n && x10 <= 14) {
@@ -158,15 +156,12 @@ std::size_t corto(T x, char* destino) {
     // a whole number (below 2^24, or 2^53, that whole number of tens would
     // be a value of its own), and of the decimals of that length that read
     // back it is the nearest: it is written exactly.
-    std::uint64_t m = c.fraccion | (std::uint64_t{1} << C::bits_fraccion);
-    const int e = c.campo - C::sesgo - C::bits_fraccion;
-    m = e >= 0 ? m << e : m >> -e;
-    const std::to_chars_result r = std::to_chars(p, destino + max_corto, m);
+    const std::to_chars_result r = std::to_chars(p, destino + max_corto, e >= 0 ? m << e : m >> -e);
     return static_cast<std::size_t>(r.ptr - destino);
   }
   if (x10 >= 0 && x10 <= 14) {
     // Whole digits, then the rest after the point.
-    const auto enteras = static_cast<std::size_t>(x10 + 1);
+    const std::size_t enteras = static_cast<std::size_t>(x10) + 1;
     pon(d.substr(0, enteras));
     for (std::size_t i = d.size(); i < enteras; ++i)
       pon("0");
@@ -262,6 +257,11 @@ Real& Real::copia_con_desarrollo(const Real& otro) {
   v_ = otro.v_;
   anuncia_resultado();
   return *this;
+}
+
+void detalle::anuncia_escrito_resultado(double x) {
+  char cifras[desarrollo::max_corto];
+  puerta::resultado(std::string_view(cifras, desarrollo::escribe_corto(x, cifras)));
 }
 
 void Real::anuncia_resultado() const {

@@ -39,10 +39,15 @@ class Real {
     return *this;
   }
   // Evaluates the expression and stores it rounded to single precision.
+  // With the working on, the step's line goes out before the evaluation,
+  // so that a step that faults still shows what it was doing, and its
+  // result after it; the evaluation itself is the same code either way.
   template <class E, class = std::enable_if_t<E::es_expresion>>
   DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
-    if (DIALOGO_RARO(puerta::desarrollo)) return guarda_con_desarrollo(expresion);
-    return guarda(expresion.valor());
+    if (DIALOGO_RARO(puerta::desarrollo)) anuncia_paso(expresion);
+    guarda(expresion.valor());
+    if (DIALOGO_RARO(puerta::desarrollo)) anuncia_resultado();
+    return *this;
   }
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
@@ -87,10 +92,9 @@ class Real {
     v_ = campos::de_bits<float>(b);
     return *this;
   }
-  // The steps, kept out of the formulas' own code: the line up to the
-  // values goes out before the step is evaluated, the result after it.
+  // The steps, kept out of the formulas' own code.
   template <class E>
-  DIALOGO_APARTE Real& guarda_con_desarrollo(const E& expresion);
+  DIALOGO_APARTE void anuncia_paso(const E& expresion) const;
   DIALOGO_APARTE Real& guarda_constante_con_desarrollo(Extendido x);
   DIALOGO_APARTE Real& copia_con_desarrollo(const Real& otro);
   void anuncia_resultado() const;
@@ -134,7 +138,7 @@ struct Variable {
   static constexpr bool es_expresion = true;
   const Real* r;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return r->valor(); }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     if (m == Lectura::formula) {
       l.pon(r->nombre());
     } else {
@@ -149,7 +153,7 @@ struct Cuenta {
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     return Extendido(std::int32_t{static_cast<std::int16_t>(*n)});
   }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     if (m == Lectura::formula) {
       l.pon(n->nombre());
     } else {
@@ -165,7 +169,7 @@ struct Constante {
   Extendido x;
   double escrito;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return x; }
-  void escribe(Linea& l, Lectura) const { l.pon_valor(escrito); }
+  DIALOGO_APARTE void escribe(Linea& l, Lectura) const { l.pon_valor(escrito); }
 };
 
 struct Suma {
@@ -233,7 +237,7 @@ struct Binaria {
       return Op::aplica(x, y);
     }
   }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     escribe_operando(a, l, m);
     l.pon(Op::signo);
     escribe_operando(b, l, m);
@@ -247,7 +251,7 @@ struct Antes {
   static constexpr bool es_expresion = true;
   E e;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return e.valor(); }
-  void escribe(Linea& l, Lectura m) const { e.escribe(l, m); }
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const { e.escribe(l, m); }
 };
 
 // Power, square root and ceiling receive their arguments rounded to binary64
@@ -266,7 +270,7 @@ struct Potencia {
       return (x * x) * x;
     }
   }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     escribe_operando(base, l, m);
     l.pon(N == 2 ? desarrollo::al_cuadrado : desarrollo::al_cubo);
   }
@@ -291,7 +295,7 @@ struct Raiz {
     if (x.es_negativo() && !x.es_cero()) falla_raiz_negativa();
     return Extendido::raiz(x);
   }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     l.pon(desarrollo::raiz);
     a.escribe(l, m);
     l.pon(desarrollo::cierra);
@@ -305,7 +309,7 @@ struct Techo {
   [[nodiscard]] Extendido valor() const {
     return Extendido::techo(a.valor().redondeado_a_binario64());
   }
-  void escribe(Linea& l, Lectura m) const {
+  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
     l.pon(desarrollo::techo);
     a.escribe(l, m);
     l.pon(desarrollo::cierra);
@@ -433,17 +437,14 @@ template <class E>
 namespace detalle {
 // A value written straight from an expression, as a step of the working.
 template <class E>
-DIALOGO_APARTE double escrito_con_desarrollo(const E& e) {
+DIALOGO_APARTE void anuncia_escrito(const E& e) {
   desarrollo::Linea l;
   e.escribe(l, desarrollo::Lectura::formula);
   l.pon(desarrollo::igual);
   e.escribe(l, desarrollo::Lectura::valores);
   puerta::paso(l.texto());
-  const double x = e.valor().a_binario64();
-  char cifras[desarrollo::max_corto];
-  puerta::resultado(std::string_view(cifras, desarrollo::escribe_corto(x, cifras)));
-  return x;
 }
+void anuncia_escrito_resultado(double x);
 }  // namespace detalle
 
 // The value of an expression as written straight to the screen: its extended
@@ -454,13 +455,15 @@ template <class E>
   if constexpr (std::is_same_v<E, Real>) {
     return e.valor_binario64();
   } else {
-    if (DIALOGO_RARO(puerta::desarrollo)) return detalle::escrito_con_desarrollo(expr::nodo(e));
-    return expr::nodo(e).valor().a_binario64();
+    if (DIALOGO_RARO(puerta::desarrollo)) detalle::anuncia_escrito(expr::nodo(e));
+    const double x = expr::nodo(e).valor().a_binario64();
+    if (DIALOGO_RARO(puerta::desarrollo)) detalle::anuncia_escrito_resultado(x);
+    return x;
   }
 }
 
 template <class E>
-Real& Real::guarda_con_desarrollo(const E& expresion) {
+void Real::anuncia_paso(const E& expresion) const {
   desarrollo::Linea l;
   l.pon(nombre_);
   l.pon(desarrollo::igual);
@@ -468,9 +471,6 @@ Real& Real::guarda_con_desarrollo(const E& expresion) {
   l.pon(desarrollo::igual);
   expresion.escribe(l, desarrollo::Lectura::valores);
   puerta::paso(l.texto());
-  guarda(expresion.valor());
-  anuncia_resultado();
-  return *this;
 }
 
 }  // namespace dialogo
