@@ -72,6 +72,9 @@ void muestra_con_valor(std::string_view antes, std::string_view despues, int rel
 template <class F>
 DIALOGO_EN_LINEA inline void muestra_valor(std::string_view texto, int relleno, const F& formula) {
   const double x = en_binario64(formula);
+  // What stands before the value: the value itself where the text begins
+  // with it.
+  detalle::sesion().antes_de_texto(texto, 1);
   const std::size_t donde = texto.find("%f");
   if (donde == std::string_view::npos) {
     muestra(texto, relleno);

@@ -16,8 +16,6 @@ void limpia() {
 void detalle::muestra_con_valor(std::string_view antes, std::string_view despues, int relleno,
                                 double x) {
   Sesion& c = sesion();
-  // The value follows an empty `antes`, and it never begins with a line break.
-  c.antes_de_texto(antes, 1);
   c.escribe(antes);
   c.agrega(decimal::escribe_fijo(x, c.reserva(decimal::max_fijo)));
   c.escribe(despues);

@@ -121,6 +121,8 @@ bool Sesion::vacia_o_avisa() {
   limite_ = 0;
   hay_inicio_ = hay_inicio_ && inicio_ == n;
   inicio_ = 0;
+  hay_paso_ = hay_paso_ && fin_paso_ == n;
+  fin_paso_ = 0;
   // Once a write has been refused and reported, later output is dropped.
   if (n == 0 || salida_rota_) return true;
   ultimo_ = pendiente_[n - 1];
@@ -200,21 +202,17 @@ bool Sesion::al_inicio_de_linea() const {
 }
 
 void Sesion::paso(std::string_view linea) {
-  if (paso_abierto_ || !al_inicio_de_linea()) escribe("\n");
+  if (paso_abierto() || !al_inicio_de_linea()) escribe("\n");
   escribe(mensajes::paso);
   escribe(linea);
-  paso_abierto_ = true;
+  hay_paso_ = true;
+  fin_paso_ = usados_;
 }
 
 void Sesion::resultado(std::string_view valor) {
   escribe(desarrollo::igual);
   escribe(valor);
-}
-
-void Sesion::cierra_paso(std::string_view texto, int relleno) {
-  if (texto.empty() && relleno <= 0) return;
-  paso_abierto_ = false;
-  if (texto.empty() || texto[0] != '\n') escribe("\n");
+  fin_paso_ = usados_;
 }
 
 void Sesion::asienta() {

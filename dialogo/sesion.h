@@ -133,16 +133,15 @@ class Sesion {
   void resultado(std::string_view valor);
   // Before the program's next text: the line break after the last step's
   // line, unless the text brings its own. A text that writes nothing decides
-  // nothing.
+  // nothing. The programs' texts are known where they are written, and most
+  // begin with a line break: for those the test is gone once compiled, and
+  // a batch of answers pays nothing for the working it does not ask for.
   DIALOGO_EN_LINEA void antes_de_texto(std::string_view texto, int relleno) {
-    if (DIALOGO_RARO(paso_abierto_)) cierra_paso(texto, relleno);
+    if (texto.empty() ? relleno > 0 : texto[0] != '\n') termina_pasos();
   }
   // Before a read, or the end of the session: the last step's line is ended.
-  void termina_pasos() {
-    if (DIALOGO_RARO(paso_abierto_)) {
-      paso_abierto_ = false;
-      escribe("\n");
-    }
+  DIALOGO_EN_LINEA void termina_pasos() {
+    if (DIALOGO_RARO(paso_abierto())) escribe("\n");
   }
 
   // The input byte `k` places ahead of the next unread one (`k` at most 2),
@@ -231,8 +230,9 @@ class Sesion {
     contando_ = true;
   }
   void agrega_a_linea(const char* datos, std::size_t n);
-  void cierra_paso(std::string_view texto, int relleno);
   [[nodiscard]] bool al_inicio_de_linea() const;
+  // Nothing has been written since the end of a step's line.
+  [[nodiscard]] bool paso_abierto() const { return hay_paso_ && fin_paso_ == usados_; }
 
   Fuente& fuente_;
   Destino& salida_;
@@ -260,8 +260,10 @@ class Sesion {
   std::size_t limite_ = 0;
   bool contando_ = true;
   int fin_pendiente_ = -1;
-  // A step's line is written and its line break is still due.
-  bool paso_abierto_ = false;
+  // A step's line ended where `usados_` was `fin_paso_`, and its line break
+  // is due if nothing has been written since.
+  bool hay_paso_ = false;
+  std::size_t fin_paso_ = 0;
   // The output stood at the start of a line, as far as its bytes do not
   // show it, when `usados_` was `inicio_`: the screen had been cleared or
   // the user had typed a line.

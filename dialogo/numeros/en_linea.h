@@ -11,9 +11,13 @@
 #if defined(__GNUC__)
 #define DIALOGO_EN_LINEA __attribute__((always_inline))
 #define DIALOGO_APARTE __attribute__((noinline))
+// What runs only when asked for, as the working does: out of line, and laid
+// apart from the hot code that calls it.
+#define DIALOGO_FRIO __attribute__((noinline, cold))
 #define DIALOGO_RARO(x) __builtin_expect(!!(x), 0)
 #else
 #define DIALOGO_EN_LINEA
 #define DIALOGO_APARTE
+#define DIALOGO_FRIO
 #define DIALOGO_RARO(x) (x)
 #endif

@@ -41,13 +41,11 @@ class Real {
   // Evaluates the expression and stores it rounded to single precision.
   // With the working on, the step's line goes out before the evaluation,
   // so that a step that faults still shows what it was doing, and its
-  // result after it; the evaluation itself is the same code either way.
+  // result after it.
   template <class E, class = std::enable_if_t<E::es_expresion>>
   DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
-    if (DIALOGO_RARO(puerta::desarrollo)) anuncia_paso(expresion);
-    guarda(expresion.valor());
-    if (DIALOGO_RARO(puerta::desarrollo)) anuncia_resultado();
-    return *this;
+    if (DIALOGO_RARO(puerta::desarrollo)) return guarda_con_desarrollo(expresion);
+    return guarda(expresion.valor());
   }
   // Stores a constant, rounded to single precision.
   template <class T, class = std::enable_if_t<std::is_floating_point_v<T>>>
@@ -92,11 +90,14 @@ class Real {
     v_ = campos::de_bits<float>(b);
     return *this;
   }
-  // The steps, kept out of the formulas' own code.
+  // The steps, kept out of the formulas' own code, so that a calculation
+  // without the working runs the code it ran before there was one.
   template <class E>
-  DIALOGO_APARTE void anuncia_paso(const E& expresion) const;
-  DIALOGO_APARTE Real& guarda_constante_con_desarrollo(Extendido x);
-  DIALOGO_APARTE Real& copia_con_desarrollo(const Real& otro);
+  DIALOGO_FRIO Real& guarda_con_desarrollo(const E& expresion);
+  template <class E>
+  void anuncia_paso(const E& expresion) const;
+  DIALOGO_FRIO Real& guarda_constante_con_desarrollo(Extendido x);
+  DIALOGO_FRIO Real& copia_con_desarrollo(const Real& otro);
   void anuncia_resultado() const;
 
   float v_ = 0.0f;
@@ -436,15 +437,18 @@ template <class E>
 
 namespace detalle {
 // A value written straight from an expression, as a step of the working.
+void anuncia_escrito_resultado(double x);
 template <class E>
-DIALOGO_APARTE void anuncia_escrito(const E& e) {
+DIALOGO_FRIO double escrito_con_desarrollo(const E& e) {
   desarrollo::Linea l;
   e.escribe(l, desarrollo::Lectura::formula);
   l.pon(desarrollo::igual);
   e.escribe(l, desarrollo::Lectura::valores);
   puerta::paso(l.texto());
+  const double x = e.valor().a_binario64();
+  anuncia_escrito_resultado(x);
+  return x;
 }
-void anuncia_escrito_resultado(double x);
 }  // namespace detalle
 
 // The value of an expression as written straight to the screen: its extended
@@ -455,11 +459,17 @@ template <class E>
   if constexpr (std::is_same_v<E, Real>) {
     return e.valor_binario64();
   } else {
-    if (DIALOGO_RARO(puerta::desarrollo)) detalle::anuncia_escrito(expr::nodo(e));
-    const double x = expr::nodo(e).valor().a_binario64();
-    if (DIALOGO_RARO(puerta::desarrollo)) detalle::anuncia_escrito_resultado(x);
-    return x;
+    if (DIALOGO_RARO(puerta::desarrollo)) return detalle::escrito_con_desarrollo(expr::nodo(e));
+    return expr::nodo(e).valor().a_binario64();
   }
+}
+
+template <class E>
+Real& Real::guarda_con_desarrollo(const E& expresion) {
+  anuncia_paso(expresion);
+  guarda(expresion.valor());
+  anuncia_resultado();
+  return *this;
 }
 
 template <class E>
