@@ -262,13 +262,13 @@ class Sesion {
   int fin_pendiente_ = -1;
   // A step's line ended where `usados_` was `fin_paso_`, and its line break
   // is due if nothing has been written since.
-  bool hay_paso_ = false;
   std::size_t fin_paso_ = 0;
   // The output stood at the start of a line, as far as its bytes do not
   // show it, when `usados_` was `inicio_`: the screen had been cleared or
   // the user had typed a line.
-  bool hay_inicio_ = false;
   std::size_t inicio_ = 0;
+  bool hay_paso_ = false;
+  bool hay_inicio_ = false;
 };
 
 // The session `ejecuta` is running.
