@@ -200,7 +200,6 @@ bool escanea_entero(Sesion& c, std::int16_t& n) {
 
 void lee_real(Real& variable) {
   Sesion& c = detalle::sesion();
-  c.termina_pasos();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();
@@ -218,7 +217,6 @@ void lee_real(Real& variable) {
 
 void lee_entero(std::int16_t& variable) {
   Sesion& c = detalle::sesion();
-  c.termina_pasos();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();

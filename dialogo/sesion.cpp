@@ -247,6 +247,7 @@ void Sesion::agrega_a_linea(const char* datos, std::size_t n) {
 }
 
 void Sesion::repite_linea() {
+  termina_pasos();
   empieza_sin_contar();
   escribe(std::string_view(linea_, largo_linea_));
   termina_sin_contar();
@@ -259,6 +260,7 @@ void Sesion::rellena() {
     escribe(std::string_view(entrada_ + inicio_token_, pos_ - inicio_token_));
     inicio_token_ = pos_;
   }
+  termina_pasos();
   if (pos_ > 0) {
     inicio_token_ -= std::min(inicio_token_, pos_);
     std::memmove(entrada_, entrada_ + pos_, fin_ - pos_);

@@ -139,7 +139,9 @@ class Sesion {
   DIALOGO_EN_LINEA void antes_de_texto(std::string_view texto, int relleno) {
     if (texto.empty() ? relleno > 0 : texto[0] != '\n') termina_pasos();
   }
-  // Before a read, or the end of the session: the last step's line is ended.
+  // Before what a read writes or shows (the echo, the question asked again,
+  // the wait for the user), and at the end of the session: the last step's
+  // line is ended.
   DIALOGO_EN_LINEA void termina_pasos() {
     if (DIALOGO_RARO(paso_abierto())) escribe("\n");
   }
@@ -163,6 +165,7 @@ class Sesion {
   // between the two are written to standard output, and a line break.
   void empieza_token() {
     if (eco_) {
+      termina_pasos();
       empieza_sin_contar();
       inicio_token_ = pos_;
     }

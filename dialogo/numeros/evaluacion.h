@@ -44,7 +44,13 @@ class Real {
   // result after it.
   template <class E, class = std::enable_if_t<E::es_expresion>>
   DIALOGO_EN_LINEA Real& operator=(const E& expresion) {
-    if (DIALOGO_RARO(puerta::desarrollo)) return guarda_con_desarrollo(expresion);
+    if (DIALOGO_RARO(puerta::desarrollo)) {
+      // A copy made here, where only the working needs it: the formula's
+      // own operands stay in registers, and nothing is stored for a
+      // working that was not asked for.
+      const E copia = expresion;
+      return guarda_con_desarrollo(copia);
+    }
     return guarda(expresion.valor());
   }
   // Stores a constant, rounded to single precision.
@@ -459,7 +465,11 @@ template <class E>
   if constexpr (std::is_same_v<E, Real>) {
     return e.valor_binario64();
   } else {
-    if (DIALOGO_RARO(puerta::desarrollo)) return detalle::escrito_con_desarrollo(expr::nodo(e));
+    if (DIALOGO_RARO(puerta::desarrollo)) {
+      // As for a store, the copy is made where only the working needs it.
+      const auto copia = expr::nodo(e);
+      return detalle::escrito_con_desarrollo(copia);
+    }
     return expr::nodo(e).valor().a_binario64();
   }
 }
