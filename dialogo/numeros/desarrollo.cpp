@@ -151,16 +151,10 @@ std::size_t corto(T x, char* destino) {
   const Cifras cifras = mas_cortas(m, e, c.fraccion == 0 && c.campo > 1);
   const std::string_view d(cifras.d, static_cast<std::size_t>(cifras.n));
   const int x10 = cifras.exponente;
-  if (x10 >= cifras.n && x10 <= 14) {
-    // Where the shortest digits would end in zeros of padding, the value is
-    // a whole number (below 2^24, or 2^53, that whole number of tens would
-    // be a value of its own), and of the decimals of that length that read
-    // back it is the nearest: it is written exactly.
-    const std::to_chars_result r = std::to_chars(p, destino + max_corto, e >= 0 ? m << e : m >> -e);
-    return static_cast<std::size_t>(r.ptr - destino);
-  }
   if (x10 >= 0 && x10 <= 14) {
-    // Whole digits, then the rest after the point.
+    // Whole digits, padded with zeros, then the rest after the point. The
+    // shortest digits, also where the library's fixed form would write a
+    // large binary32 exactly: 1e11 is "100000000000", not "99999997952".
     const std::size_t enteras = static_cast<std::size_t>(x10) + 1;
     pon(d.substr(0, enteras));
     for (std::size_t i = d.size(); i < enteras; ++i)

@@ -34,10 +34,10 @@ inline constexpr std::size_t max_corto = 32;
 
 // Writes the shortest decimal that reads back to exactly `x` (as a binary32
 // or a binary64), the nearest of them where several are as short, as the
-// standard library's shortest round trip gives it: in plain digits when its
-// first significant digit stands between 10^-5 and 10^14 ("116", "0.056",
-// "196.85039"; a whole number that needs no more digits than it has is
-// written exactly: "67108872", not "67108870"), otherwise with an exponent
+// standard library's shortest round trip in scientific form gives its
+// digits: in plain digits when its first significant digit stands between
+// 10^-5 and 10^14 ("116", "0.056", "196.85039", "100000000000" for the
+// binary32 nearest 1e11, which is 99999997952), otherwise with an exponent
 // of at least two digits ("1.5e-07", "3.4028235e+38"). A zero is "0" or
 // "-0"; the infinities and NaNs are "inf", "nan", with a minus sign when the
 // sign bit is set. By exact integer arithmetic, so that no digit depends on

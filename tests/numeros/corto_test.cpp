@@ -1,6 +1,6 @@
 // The shortest decimals of the working against the standard library's
-// shortest round trip, where the library has one: the same digits and, by
-// the rule that picks plain digits or an exponent, the same text.
+// shortest round trip, where the library has one: the same digits, written
+// by the rule that picks plain digits or an exponent.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -28,20 +28,29 @@ std::string propio(T x) {
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 
-// The library's shortest digits, in scientific form to read the exponent,
-// then in plain form when it lies in [-5, 14].
+// The library's shortest digits, in scientific form, then in plain digits
+// when the exponent lies in [-5, 14]. Not its fixed form: for a binary32
+// from 2^24 up that writes the value exactly ("99999997952" for 1e11f),
+// not its shortest digits.
 template <class T>
 std::string de_la_biblioteca(T x) {
   char texto[64];
-  std::to_chars_result r =
+  const std::to_chars_result r =
       std::to_chars(texto, texto + sizeof texto, x, std::chars_format::scientific);
   const std::string cientifica(texto, r.ptr);
   const std::size_t e = cientifica.find('e');
   if (e == std::string::npos) return cientifica;
   const int exponente = std::stoi(cientifica.substr(e + 1));
   if (exponente < -5 || exponente > 14) return cientifica;
-  r = std::to_chars(texto, texto + sizeof texto, x, std::chars_format::fixed);
-  return std::string(texto, r.ptr);
+  std::string signo, cifras;
+  for (const char c : cientifica.substr(0, e)) {
+    if (c == '-') signo = "-";
+    if (c >= '0' && c <= '9') cifras += c;
+  }
+  if (exponente < 0) return signo + "0." + std::string(-exponente - 1, '0') + cifras;
+  const auto enteras = static_cast<std::size_t>(exponente) + 1;
+  if (cifras.size() <= enteras) return signo + cifras + std::string(enteras - cifras.size(), '0');
+  return signo + cifras.substr(0, enteras) + "." + cifras.substr(enteras);
 }
 
 template <class T, class Bits>
