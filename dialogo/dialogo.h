@@ -19,8 +19,9 @@ namespace dialogo {
 void limpia();
 
 // Writes `texto` followed by `relleno` spaces. With the working on, the
-// lines of the steps taken since the last text stand before it, each on a
-// line of its own (Sesion::paso).
+// lines of the steps taken since the last line of the program ended stand
+// before the text that begins the next, each on a line of its own
+// (Sesion::paso).
 inline void muestra(std::string_view texto, int relleno);
 
 // Makes everything written so far visible if it has to wait for input, skips
@@ -58,7 +59,6 @@ void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 // written: a batch of answers spends most of its time here.
 DIALOGO_EN_LINEA inline void muestra(std::string_view texto, int relleno) {
   detalle::Sesion& c = detalle::sesion();
-  c.antes_de_texto(texto, relleno);
   c.escribe(texto);
   c.escribe_espacios(relleno);
 }
@@ -72,9 +72,6 @@ void muestra_con_valor(std::string_view antes, std::string_view despues, int rel
 template <class F>
 DIALOGO_EN_LINEA inline void muestra_valor(std::string_view texto, int relleno, const F& formula) {
   const double x = en_binario64(formula);
-  // What stands before the value: the value itself where the text begins
-  // with it.
-  detalle::sesion().antes_de_texto(texto, 1);
   const std::size_t donde = texto.find("%f");
   if (donde == std::string_view::npos) {
     muestra(texto, relleno);

@@ -82,9 +82,14 @@ Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, const Opcione
       linea_([] {
         static char bytes[tam_linea];
         return bytes;
+      }()),
+      retenidos_([] {
+        static char bytes[tam_retenidos];
+        return bytes;
       }()) {}
 
 void Sesion::escribe_por_partes(std::string_view texto) {
+  if (n_retenidos_ > 0) antes_de_escribir(texto.empty() ? ' ' : texto[0], texto.empty());
   while (!texto.empty()) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(texto.size(), tam_salida - usados_);
@@ -95,6 +100,7 @@ void Sesion::escribe_por_partes(std::string_view texto) {
 }
 
 void Sesion::escribe_espacios_por_partes(std::size_t n) {
+  if (n_retenidos_ > 0) antes_de_escribir(' ', n == 0);
   while (n > 0) {
     if (usados_ == tam_salida) vacia();
     const std::size_t k = std::min(n, tam_salida - usados_);
@@ -121,8 +127,6 @@ bool Sesion::vacia_o_avisa() {
   limite_ = 0;
   hay_inicio_ = hay_inicio_ && inicio_ == n;
   inicio_ = 0;
-  hay_paso_ = hay_paso_ && fin_paso_ == n;
-  fin_paso_ = 0;
   // Once a write has been refused and reported, later output is dropped.
   if (n == 0 || salida_rota_) return true;
   ultimo_ = pendiente_[n - 1];
@@ -174,6 +178,7 @@ int Sesion::cierra(int estado) {
 }
 
 void Sesion::limpia() {
+  termina_pasos();
   switch (salida_.borrado()) {
     case Borrado::nada:
       break;
@@ -201,18 +206,54 @@ bool Sesion::al_inicio_de_linea() const {
   return (usados_ > 0 ? pendiente_[usados_ - 1] : ultimo_) == '\n';
 }
 
+void Sesion::reserva_por_partes(std::size_t n) {
+  // What is reserved is a value, which never begins a line.
+  if (n_retenidos_ > 0) antes_de_escribir('0', false);
+  if (n > tam_salida - usados_) vacia();
+}
+
 void Sesion::paso(std::string_view linea) {
-  if (paso_abierto() || !al_inicio_de_linea()) escribe("\n");
-  escribe(mensajes::paso);
-  escribe(linea);
-  hay_paso_ = true;
-  fin_paso_ = usados_;
+  // Room for this line and its result; a line longer than the room is cut.
+  // Where the room runs out, the steps held go out and end their line: the
+  // program's line is broken there, but none of its text joins a step's.
+  if (n_retenidos_ + linea.size() + 64 > tam_retenidos) suelta_pasos(true);
+  if (n_retenidos_ > 0) retiene("\n");
+  retiene(mensajes::paso);
+  retiene(linea);
+  capacidad_ = 0;
 }
 
 void Sesion::resultado(std::string_view valor) {
-  escribe(desarrollo::igual);
-  escribe(valor);
-  fin_paso_ = usados_;
+  retiene(desarrollo::igual);
+  retiene(valor);
+}
+
+void Sesion::retiene(std::string_view texto) {
+  const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
+  std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
+  n_retenidos_ += k;
+}
+
+void Sesion::antes_de_escribir(char primero, bool vacio) {
+  if (vacio) return;
+  if (al_inicio_de_linea()) {
+    suelta_pasos(primero != '\n');
+  } else if (primero == '\n') {
+    // The write ends the program's line, and its line break the last step's.
+    suelta_pasos(false);
+  }
+  // Otherwise the write goes on with the program's line, and the steps wait.
+}
+
+void Sesion::suelta_pasos(bool terminadas) {
+  const std::string_view pasos(retenidos_, n_retenidos_);
+  n_retenidos_ = 0;
+  capacidad_ = tam_salida;
+  empieza_sin_contar();
+  if (!al_inicio_de_linea()) escribe("\n");
+  escribe(pasos);
+  if (terminadas) escribe("\n");
+  termina_sin_contar();
 }
 
 void Sesion::asienta() {
@@ -260,7 +301,9 @@ void Sesion::rellena() {
     escribe(std::string_view(entrada_ + inicio_token_, pos_ - inicio_token_));
     inicio_token_ = pos_;
   }
-  termina_pasos();
+  // The user sees the steps before typing; from a file they wait for the
+  // end of the program's line like any other output.
+  if (teclado_) termina_pasos();
   if (pos_ > 0) {
     inicio_token_ -= std::min(inicio_token_, pos_);
     std::memmove(entrada_, entrada_ + pos_, fin_ - pos_);

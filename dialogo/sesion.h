@@ -77,9 +77,11 @@ class Sesion {
   Sesion(const Sesion&) = delete;
   Sesion& operator=(const Sesion&) = delete;
 
-  // Appends to standard output's buffer; writes it out when full.
+  // Appends to standard output's buffer; writes it out when full. With
+  // steps of the working held back, the room is none, and the write takes
+  // the slower road that first decides where they go.
   DIALOGO_EN_LINEA void escribe(std::string_view texto) {
-    if (texto.size() <= tam_salida - usados_) {
+    if (usados_ + texto.size() <= capacidad_) {
       std::memcpy(pendiente_ + usados_, texto.data(), texto.size());
       usados_ += texto.size();
     } else {
@@ -88,7 +90,7 @@ class Sesion {
   }
   DIALOGO_EN_LINEA void escribe_espacios(int n) {
     const std::size_t k = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (k <= tam_salida - usados_) {
+    if (usados_ + k <= capacidad_) {
       std::memset(pendiente_ + usados_, ' ', k);
       usados_ += k;
     } else {
@@ -99,7 +101,7 @@ class Sesion {
   // buffer, writing it out first if needed; `agrega` counts those then
   // written there.
   [[nodiscard]] char* reserva(std::size_t n) {
-    if (n > tam_salida - usados_) vacia();
+    if (usados_ + n > capacidad_) reserva_por_partes(n);
     return pendiente_ + usados_;
   }
   void agrega(std::size_t n) { usados_ += n; }
@@ -124,26 +126,17 @@ class Sesion {
   // Clears the screen as the destination does it, if it is one.
   void limpia();
 
-  // The working. A step's line goes out as soon as the step begins, on a
-  // line of its own: a line break first unless the output stands at the
-  // start of a line (after a line break, a clearing of the screen, or an
-  // answer typed at the terminal), or after the previous step's line.
-  // `resultado` ends it.
+  // The working. Each step's line is held back until the line the program
+  // is writing ends, so that the program's own lines stay whole: then the
+  // lines go out, each on a line of its own, before the text that begins a
+  // new line (or after the line break of a line that has ended, before
+  // whatever follows). They also go out, their last line ended, before a
+  // read writes or waits, the screen is cleared, or the session ends.
+  // `resultado` ends the line that `paso` began.
   void paso(std::string_view linea);
   void resultado(std::string_view valor);
-  // Before the program's next text: the line break after the last step's
-  // line, unless the text brings its own. A text that writes nothing decides
-  // nothing. The programs' texts are known where they are written, and most
-  // begin with a line break: for those the test is gone once compiled, and
-  // a batch of answers pays nothing for the working it does not ask for.
-  DIALOGO_EN_LINEA void antes_de_texto(std::string_view texto, int relleno) {
-    if (texto.empty() ? relleno > 0 : texto[0] != '\n') termina_pasos();
-  }
-  // Before what a read writes or shows (the echo, the question asked again,
-  // the wait for the user), and at the end of the session: the last step's
-  // line is ended.
   DIALOGO_EN_LINEA void termina_pasos() {
-    if (DIALOGO_RARO(paso_abierto())) escribe("\n");
+    if (DIALOGO_RARO(n_retenidos_ > 0)) suelta_pasos(true);
   }
 
   // The input byte `k` places ahead of the next unread one (`k` at most 2),
@@ -201,6 +194,10 @@ class Sesion {
   // Large enough that a batch of answers costs one system call per buffer,
   // not one per prompt.
   static constexpr std::size_t tam_salida = 65536;
+  // Room for the steps held back on one line of the program: far more than
+  // any line of the programs has. More steps on one line go out before
+  // the line ends.
+  static constexpr std::size_t tam_retenidos = 16384;
   static constexpr std::size_t tam_entrada = 65536;
   // Room for the longest question: the programs' longest line without a
   // line break is well under a tenth of it. A longer one would keep its
@@ -234,8 +231,15 @@ class Sesion {
   }
   void agrega_a_linea(const char* datos, std::size_t n);
   [[nodiscard]] bool al_inicio_de_linea() const;
-  // Nothing has been written since the end of a step's line.
-  [[nodiscard]] bool paso_abierto() const { return hay_paso_ && fin_paso_ == usados_; }
+  void reserva_por_partes(std::size_t n);
+  // A write is about to begin with `primero` (or write nothing, `vacio`):
+  // the held steps go out now if the line has ended or this write ends it.
+  void antes_de_escribir(char primero, bool vacio);
+  // Writes the held steps out, after a line break if the output is not at
+  // the start of a line, and with one after them if `terminadas`; not part
+  // of the question a read repeats.
+  void suelta_pasos(bool terminadas);
+  void retiene(std::string_view texto);
 
   Fuente& fuente_;
   Destino& salida_;
@@ -263,14 +267,14 @@ class Sesion {
   std::size_t limite_ = 0;
   bool contando_ = true;
   int fin_pendiente_ = -1;
-  // A step's line ended where `usados_` was `fin_paso_`, and its line break
-  // is due if nothing has been written since.
-  std::size_t fin_paso_ = 0;
+  // `tam_salida`, or 0 while steps are held back.
+  std::size_t capacidad_ = tam_salida;
+  char* const retenidos_;
+  std::size_t n_retenidos_ = 0;
   // The output stood at the start of a line, as far as its bytes do not
   // show it, when `usados_` was `inicio_`: the screen had been cleared or
   // the user had typed a line.
   std::size_t inicio_ = 0;
-  bool hay_paso_ = false;
   bool hay_inicio_ = false;
 };
 

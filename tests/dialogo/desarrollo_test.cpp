@@ -103,6 +103,34 @@ const Caso casos[] = {
        x = x * 2.0;
      },
      "Dato : \n" + doble + "\n", "", 0},
+    {"a line that goes on keeps its steps until it ends", Via::eco, true, "3",
+     [](Real& x, Real&) {
+       dato(x);
+       dialogo::muestra_valor("\n%f [lb]", 0, x);
+       x = x * 2.0;
+       dialogo::muestra_valor("  %f [kg]", 0, x);
+       dialogo::muestra("\nSigue", 0);
+     },
+     "Dato : 3\n\n3.000000 [lb]  6.000000 [kg]\n" + doble + "\nSigue", "", 0},
+    {"answers read from a file on one line of questions", Via::archivo, true, "3 4",
+     [](Real& x, Real& y) {
+       dato(x);
+       x = x * 2.0;
+       dialogo::muestra(" Otro :", 1);
+       dialogo::lee_real(y);
+       dialogo::muestra("\nSigue", 0);
+     },
+     "Dato :  Otro : \n" + doble + "\nSigue", "", 0},
+    {"a fault ends the line with the steps held", Via::eco, true, "0",
+     [](Real& x, Real& y) {
+       dato(x);
+       dialogo::muestra_valor("\n%f", 0, x);
+       y = x + 1.0;
+       dialogo::muestra(" m", 0);
+       y = 1.0 / x;
+     },
+     "Dato : 0\n\n0.000000 m\n    » y = x + 1 = 0 + 1 = 1\n    » y = 1 / x = 1 / 0\n",
+     "Floating point error: Divide by 0.\n", 1},
     {"a read ends the last line before its echo", Via::eco, true, "3",
      [](Real& x, Real& y) {
        dialogo::muestra("Dato :", 1);
@@ -135,6 +163,42 @@ TEST(Desarrollo, WhereTheLinesGo) {
     EXPECT_EQ(errores, caso.errores);
     EXPECT_EQ(estado, caso.estado);
   }
+}
+
+// More steps on one line than the room to hold them go out before the line
+// ends, whole, in order and on lines of their own.
+TEST(Desarrollo, MoreStepsOnALineThanItsRoom) {
+  Real x("x");
+  std::string salida, errores;
+  dialogo::FuenteMemoria fuente("");
+  dialogo::DestinoMemoria destino(salida), error(errores);
+  dialogo::Opciones opciones;
+  opciones.desarrollo = true;
+  const int pasos = 3000;
+  EXPECT_EQ(dialogo::ejecuta(
+                [&] {
+                  dialogo::muestra("Pasos:", 0);
+                  for (int k = 0; k < pasos; ++k)
+                    x = 1.0;
+                  dialogo::muestra(" fin", 0);
+                },
+                fuente, destino, error, opciones),
+            0);
+  int lineas_de_pasos = 0;
+  std::string resto;
+  std::size_t desde = 0;
+  for (std::size_t hasta; (hasta = salida.find('\n', desde)) != std::string::npos;
+       desde = hasta + 1) {
+    const std::string linea = salida.substr(desde, hasta - desde);
+    if (linea == "    » x = 1") {
+      ++lineas_de_pasos;
+    } else {
+      resto += linea + "|";
+    }
+  }
+  resto += salida.substr(desde);
+  EXPECT_EQ(lineas_de_pasos, pasos);
+  EXPECT_EQ(resto, "Pasos:| fin");
 }
 
 // The working is the session's: once it has ended, a store reports nothing
