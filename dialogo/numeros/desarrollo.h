@@ -40,9 +40,10 @@ inline constexpr std::size_t max_corto = 32;
 // binary32 nearest 1e11, which is 99999997952), otherwise with an exponent
 // of at least two digits ("1.5e-07", "3.4028235e+38"). A zero is "0" or
 // "-0"; the infinities and NaNs are "inf", "nan", with a minus sign when the
-// sign bit is set. By exact integer arithmetic, so that no digit depends on
-// the platform's library, some of which have no such conversion. Returns
-// the characters written to `destino`, which must hold `max_corto`.
+// sign bit is set. By exact integer arithmetic of our own: some platforms'
+// libraries have no such conversion, and where they have one it brings
+// tables larger than a program. Returns the characters written to
+// `destino`, which must hold `max_corto`.
 [[nodiscard]] std::size_t escribe_corto(float x, char* destino);
 [[nodiscard]] std::size_t escribe_corto(double x, char* destino);
 
@@ -62,7 +63,8 @@ class Linea {
   template <class T>
   void pon_decimal(T x, bool entre_parentesis);
 
-  char texto_[2048] = {};
+  // Left as it comes: a step writes only what it reads back.
+  char texto_[2048];  // cppcheck-suppress uninitMemberVarPrivate
   std::size_t n_ = 0;
 };
 

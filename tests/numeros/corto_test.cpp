@@ -1,6 +1,6 @@
-// The shortest decimals of the working against the standard library's
-// shortest round trip, where the library has one: the same digits, written
-// by the rule that picks plain digits or an exponent.
+// The working's shortest decimals against the standard library's shortest
+// round trip, where the library has one: the same digits, written by the
+// rule that picks plain digits or an exponent.
 #include <gtest/gtest.h>
 
 #include <cfloat>
