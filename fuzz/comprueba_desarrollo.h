@@ -70,10 +70,10 @@ bool mismos_bits(T x, T y) {
 
 // Whether some decimal of fewer than `n` significant digits reads back to
 // the finite, nonzero `x`. A decimal of k digits that reads back is one of
-// k + 1 digits too, so only n - 1 digits need trying; of those, the one
-// nearest to x or a neighbour of it, since the values that read back to x
-// lie within one unit of the nearest (a binade's lower half-gap is the
-// narrower).
+// k + 1 digits too, so only n - 1 digits need trying; and of those only the
+// one nearest to x and its two neighbours: any that reads back lies within
+// one unit of the nearest, even at a power of two, where the gap below x is
+// half the gap above it and the nearest may fall just outside.
 template <class T>
 bool hay_mas_corto(T x, int n) {
   if (n <= 1) return false;
@@ -497,12 +497,20 @@ inline bool es_fallo(std::string_view linea) {
          linea == "Floating point error: Denormal." || linea == "sqrt: DOMAIN error";
 }
 
+// What the working lines checked were.
+struct Cuenta {
+  long lineas = 0;
+  long por_forma[4] = {};
+  long cortados = 0;
+};
+
 // Checks every working line of a session's standard output, `salida`, with
 // the error stream `errores` it left: each line by itself, a step that stops
 // short only as the last thing written and followed by a fault, and a value
 // written straight on the first text line after its step. Returns the first
-// thing wrong, with the line it was found on.
-inline std::string salida(std::string_view salida, std::string_view errores) {
+// thing wrong, with the line it was found on; counts the lines in `cuenta`.
+inline std::string salida(std::string_view salida, std::string_view errores,
+                          Cuenta* cuenta = nullptr) {
   const std::vector<std::string_view> l = lineas(salida);
   for (std::size_t k = 0; k < l.size(); ++k) {
     if (!es_del_desarrollo(l[k])) continue;
@@ -511,6 +519,11 @@ inline std::string salida(std::string_view salida, std::string_view errores) {
     };
     Paso paso;
     if (std::string e = linea(l[k].substr(marca.size()), paso); !e.empty()) return en_la_linea(e);
+    if (cuenta != nullptr) {
+      ++cuenta->lineas;
+      ++cuenta->por_forma[paso.forma];
+      if (!paso.completo) ++cuenta->cortados;
+    }
     if (!paso.completo) {
       for (std::size_t j = k + 1; j < l.size(); ++j)
         if (!l[j].empty()) return en_la_linea("a step cut short, and output after it");
