@@ -8,12 +8,14 @@
 // and the fuzz harness: each check returns what it found wrong, or nothing.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -110,10 +112,7 @@ inline int exponente_decimal(std::string_view t) {
 }
 
 inline bool son_cifras(std::string_view t) {
-  if (t.empty()) return false;
-  for (const char c : t)
-    if (c < '0' || c > '9') return false;
-  return true;
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Whether `t`, without its sign, has the form the working writes: plain
@@ -145,7 +144,7 @@ inline bool forma_valida(std::string_view t) {
 // exactly when its exponent is in [-5, 14], a zero as "0" or "-0".
 template <class T>
 std::string numero(std::string_view t, T& x) {
-  const char* tipo = std::is_same_v<T, float> ? "binary32" : "binary64";
+  const char* const tipo = sizeof(T) == sizeof(float) ? "binary32" : "binary64";
   const std::string dicho = "\"" + std::string(t) + "\" ";
   if (!lee(t, x)) return dicho + "is no number";
   if (!std::isfinite(x)) return dicho + "is not finite";
@@ -418,8 +417,10 @@ inline std::string linea(std::string_view texto, Paso& paso) {
       }
       if (es_nombre(p[1])) {
         paso = {Paso::copia, n == 3};
-        float x;
-        if (n == 3) return numero(p[2], x);
+        if (n == 3) {
+          float x;
+          return numero(p[2], x);
+        }
         return n == 2 ? std::string() : "a copy with more parts";
       }
       if (n == 2) {
@@ -549,10 +550,11 @@ inline std::string salida(std::string_view salida, std::string_view errores,
 // once its working lines are left out.
 inline std::string sin_el_desarrollo(std::string_view con, std::string_view sin) {
   std::vector<std::string_view> a, b;
-  for (const std::string_view x : lineas(con))
-    if (!x.empty() && !es_del_desarrollo(x)) a.push_back(x);
-  for (const std::string_view x : lineas(sin))
-    if (!x.empty()) b.push_back(x);
+  const std::vector<std::string_view> todas_con = lineas(con), todas_sin = lineas(sin);
+  std::copy_if(todas_con.begin(), todas_con.end(), std::back_inserter(a),
+               [](std::string_view x) { return !x.empty() && !es_del_desarrollo(x); });
+  std::copy_if(todas_sin.begin(), todas_sin.end(), std::back_inserter(b),
+               [](std::string_view x) { return !x.empty(); });
   for (std::size_t k = 0; k < a.size() || k < b.size(); ++k) {
     const std::string_view x = k < a.size() ? a[k] : "(nothing)";
     const std::string_view y = k < b.size() ? b[k] : "(nothing)";
