@@ -23,11 +23,11 @@
 #include "dialogo.h"
 #include "flujo_memoria.h"
 
-#ifndef PRUEBA_SESIONES
-#define PRUEBA_SESIONES 3000
-#endif
-
 namespace {
+
+// Sessions per program: a few thousand take a fraction of a second natively,
+// a few seconds under an emulator.
+constexpr int sesiones = 3000;
 
 // splitmix64: the same draws on every platform. Every draw is a statement
 // of its own, never two in one expression, whose operands the compiler may
@@ -256,7 +256,7 @@ class Sesiones : public ::testing::TestWithParam<Programa> {
   void cada_sesion(F comprueba) {
     Azar azar(GetParam().semilla);
     int fallidas = 0;
-    for (int k = 0; k < PRUEBA_SESIONES; ++k) {
+    for (int k = 0; k < sesiones; ++k) {
       Respuestas r(azar);
       GetParam().respuestas(r);
       const std::string entrada = r.texto();
@@ -266,7 +266,7 @@ class Sesiones : public ::testing::TestWithParam<Programa> {
         ADD_FAILURE() << "session " << k << ", answers \"" << en_una_linea(entrada)
                       << "\": " << error;
     }
-    EXPECT_EQ(fallidas, 0) << "sessions of " << PRUEBA_SESIONES << " fail";
+    EXPECT_EQ(fallidas, 0) << "sessions of " << sesiones << " fail";
   }
 };
 
@@ -300,7 +300,7 @@ TEST_P(Sesiones, EveryWorkingLineEvaluatesToItsResult) {
       cuenta.por_forma[comprueba_desarrollo::Paso::formula],
       cuenta.por_forma[comprueba_desarrollo::Paso::escrito], cuenta.cortados);
   // Sessions that reach no formula, or none that faults, would prove little.
-  EXPECT_GT(cuenta.por_forma[comprueba_desarrollo::Paso::formula], PRUEBA_SESIONES);
+  EXPECT_GT(cuenta.por_forma[comprueba_desarrollo::Paso::formula], sesiones);
   EXPECT_GT(cuenta.cortados, 0);
 }
 

@@ -261,6 +261,8 @@ struct Caso {
   const char* que;
   std::function<void()> calculo;
   std::vector<std::string> pasos;
+  // Whether the last step is a value written straight, not a store into x.
+  bool escrito = false;
 };
 
 // Each case is run with the working on, and its value checked against the
@@ -320,15 +322,18 @@ TEST_F(Pasos, EachStoreAndValueWrittenStraightIsOneStep) {
        {"x = a = 10", "x = x = 10"}},
       {"a value written straight",
        [&] { escrito = en_binario64(a / 4.0); },
-       {"a / 4 = 10 / 4 = 2.5"}},
+       {"a / 4 = 10 / 4 = 2.5"},
+       true},
       // The same product stored rounds to binary32, written straight to
       // binary64.
       {"a value written straight keeps binary64",
        [&] { escrito = en_binario64(d * 3.0); },
-       {"d × 3 = 0.1 × 3 = 0.30000000447034836"}},
+       {"d × 3 = 0.1 × 3 = 0.30000000447034836"},
+       true},
       {"a ceiling written straight",
        [&] { escrito = en_binario64(techo((a * 4.0) / b) + 1.0); },
-       {"techo((a × 4) / b) + 1 = techo((10 × 4) / 4) + 1 = 11"}},
+       {"techo((a × 4) / b) + 1 = techo((10 × 4) / 4) + 1 = 11"},
+       true},
       {"a variable written straight is no step", [&] { escrito = en_binario64(a); }, {}},
   };
   for (const Caso& caso : casos) {
@@ -349,7 +354,7 @@ TEST_F(Pasos, EachStoreAndValueWrittenStraightIsOneStep) {
     if (!r.pasos.empty()) {
       const std::string& ultimo = r.pasos.back();
       const std::string resultado = ultimo.substr(ultimo.rfind(" = ") + 3);
-      EXPECT_EQ(resultado, escrito != 0 ? corto(escrito) : corto(x.simple())) << caso.que;
+      EXPECT_EQ(resultado, caso.escrito ? corto(escrito) : corto(x.simple())) << caso.que;
     }
   }
 }
