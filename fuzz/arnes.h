@@ -2,17 +2,21 @@
 // must hold for any input: the session ends with status 0 or 1, and the error
 // stream carries only the defined messages; a fault, a failed read or a
 // failed write only with status 1, and nothing after them but the fault or
-// the failed read that a refused flush was reporting.
+// the failed read that a refused flush was reporting. Where the output takes
+// every byte, the same session runs again with the working, which must hold
+// as comprueba_desarrollo.h checks it.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "comprueba_desarrollo.h"
 #include "dialogo.h"
 #include "flujo_memoria.h"
 
@@ -46,6 +50,33 @@ class Fuente final : public dialogo::Fuente {
   dialogo::FuenteMemoria memoria_;
   bool falla_;
 };
+
+// Runs again with the working the session that gave `estado`, `salida` and
+// `errores` without it, on the same streams, and checks what the working
+// must keep: the same status and error stream, each of its lines evaluating
+// to its result, and, with the echo (without it an answer leaves the output
+// inside a line), the same non-empty lines once its own are left out.
+inline void con_desarrollo(const std::function<void()>& programa, std::string_view entrada,
+                           std::size_t trozo, std::uint8_t modo, int estado,
+                           const std::string& salida, const std::string& errores) {
+  std::string con, errores_con;
+  Fuente fuente(entrada, trozo, (modo & 16) != 0, (modo & 128) != 0);
+  dialogo::DestinoMemoria destino(con, std::string::npos, (modo & 64) != 0 ? 1 + (modo & 3) : 0);
+  dialogo::DestinoMemoria error(errores_con);
+  dialogo::Opciones opciones;
+  opciones.eco = (modo & 32) != 0;
+  opciones.desarrollo = true;
+  const int estado_con = dialogo::ejecuta(programa, fuente, destino, error, opciones);
+  const auto falla_si = [](const std::string& que) {
+    if (que.empty()) return;
+    std::fprintf(stderr, "%s\n", que.c_str());
+    std::abort();
+  };
+  if (estado_con != estado) falla_si("the working changes the status");
+  if (errores_con != errores) falla_si("the working changes the error stream");
+  falla_si(comprueba_desarrollo::salida(con, errores_con));
+  if (opciones.eco) falla_si(comprueba_desarrollo::sin_el_desarrollo(con, salida));
+}
 
 // The first two bytes choose how the streams behave, so that the fuzzer
 // explores tokens straddling reads, streams that are not ready, a failing
@@ -91,6 +122,10 @@ inline int sesion(const std::function<void()>& programa, const std::uint8_t* dat
                  (!es_fallo(finales[1]) && finales[1] != error_lectura)))
     std::abort();
   if (limite != std::string::npos && salida.size() > limite) std::abort();
+  // The same session with the working, where the output takes every byte:
+  // a full disk would stop the longer output sooner.
+  if (limite == std::string::npos)
+    con_desarrollo(programa, entrada, trozo, modo, estado, salida, errores);
   return 0;
 }
 

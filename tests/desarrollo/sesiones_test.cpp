@@ -1,0 +1,315 @@
+// Random sessions of each program, run in process with the echo, once
+// without the working and once with it. Left without its lines, the session
+// with the working is the session without it: the same non-empty lines in
+// the same order, the same error stream, the same status. And every line of
+// the working holds by itself: its values, evaluated again with the number
+// layer, give its result exactly (fuzz/comprueba_desarrollo.h).
+//
+// The answers follow each calculation's questions, so that most sessions
+// get through to their formulas, with the choices now and then out of range
+// or not numbers at all, and numbers of every kind: typical, zero, negative,
+// very large and very small, subnormal, past binary32.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "aislamiento.h"
+#include "aterrizaje.h"
+#include "barraje.h"
+#include "comprueba_desarrollo.h"
+#include "dialogo.h"
+#include "flujo_memoria.h"
+
+namespace {
+
+// Sessions per program: a few thousand take a fraction of a second natively,
+// a few seconds under an emulator.
+constexpr int sesiones = 3000;
+
+// splitmix64: the same draws on every platform. Every draw is a statement
+// of its own, never two in one expression, whose operands the compiler may
+// evaluate in either order.
+class Azar {
+ public:
+  explicit Azar(std::uint64_t semilla) : estado_(semilla) {}
+  // 0 to n - 1.
+  unsigned hasta(unsigned n) {
+    std::uint64_t z = (estado_ += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return static_cast<unsigned>((z ^ (z >> 31)) % n);
+  }
+  bool una_de(unsigned n) { return hasta(n) == 0; }
+  template <std::size_t N>
+  const char* uno_de(const char* const (&opciones)[N]) {
+    return opciones[hasta(N)];
+  }
+
+ private:
+  std::uint64_t estado_;
+};
+
+// The answers of one session, one token each.
+class Respuestas {
+ public:
+  explicit Respuestas(Azar& azar) : azar_(azar) {}
+
+  void pon(std::string t) { tokens_.push_back(std::move(t)); }
+
+  void numero() {
+    const unsigned clase = azar_.hasta(100);
+    if (clase < 40) {
+      pon(decimal());
+    } else if (clase < 48) {
+      pon(azar_.uno_de({"0", "0.0", "-0", "0e3"}));
+    } else if (clase < 58) {
+      pon("-" + decimal());
+    } else if (clase < 66) {
+      pon(potencia_de_diez(999, 5, 34, "e"));
+    } else if (clase < 74) {
+      pon(potencia_de_diez(999, 5, 33, "e-"));
+    } else if (clase < 78) {
+      pon(potencia_de_diez(99, 40, 6, "e-"));  // subnormal in binary32
+    } else if (clase < 80) {
+      pon(azar_.uno_de({"4e38", "-1e39", "1e300"}));
+    } else if (clase < 93) {
+      pon(std::to_string(1 + azar_.hasta(30)));
+    } else if (clase < 98) {
+      pon(std::to_string(100 + azar_.hasta(5000)));
+    } else {
+      pon(azar_.uno_de({"abc", "1,5", "--2", "1e", "+", "."}));
+    }
+  }
+  void numeros(int n) {
+    for (int k = 0; k < n; ++k)
+      numero();
+  }
+  // A choice the program asks for again until it is one of desde..hasta.
+  void eleccion(int desde, int hasta) {
+    while (azar_.una_de(6)) {
+      const unsigned cual = azar_.hasta(7);
+      const std::string fuera[] = {std::to_string(desde - 1),
+                                   std::to_string(hasta + 1),
+                                   "-32768",
+                                   "32767",
+                                   "40000",
+                                   "2.5",
+                                   "x"};
+      pon(fuera[cual]);
+    }
+    pon(std::to_string(desde + static_cast<int>(azar_.hasta(hasta - desde + 1))));
+  }
+
+  // The answers, each on its line or now and then several on one, and
+  // sometimes cut short, so that the input ends inside a calculation.
+  std::string texto() {
+    if (azar_.una_de(10)) tokens_.resize(azar_.hasta(static_cast<unsigned>(tokens_.size()) + 1));
+    std::string t;
+    for (const std::string& x : tokens_) {
+      t += x;
+      t += azar_.una_de(10) ? " " : "\n";
+    }
+    return t;
+  }
+
+  Azar& azar() { return azar_; }
+
+ private:
+  // m x 10^-d, m of up to five digits.
+  std::string decimal() {
+    std::string m = std::to_string(1 + azar_.hasta(99999));
+    const std::size_t d = azar_.hasta(4);
+    if (d == 0) return m;
+    if (m.size() <= d) m.insert(0, d - m.size() + 1, '0');
+    m.insert(m.size() - d, ".");
+    return m;
+  }
+  std::string potencia_de_diez(unsigned mantisa, unsigned desde, unsigned cuantos, const char* e) {
+    const std::string m = std::to_string(1 + azar_.hasta(mantisa));
+    const std::string x = std::to_string(desde + azar_.hasta(cuantos));
+    return m + e + x;
+  }
+
+  Azar& azar_;
+  std::vector<std::string> tokens_;
+};
+
+void sesion_barraje(Respuestas& r) {
+  Azar& azar = r.azar();
+  const unsigned calculos = 1 + azar.hasta(4);
+  for (unsigned k = 0; k < calculos; ++k) {
+    if (azar.una_de(8)) {
+      r.pon(azar.uno_de({"0", "7", "-1", "100", "x"}));
+      continue;
+    }
+    const unsigned opcion = 1 + azar.hasta(5);
+    r.pon(std::to_string(opcion));
+    switch (opcion) {
+      case 1:  // material, unit weight, moment of inertia, span
+      case 3:  // bar type, wind speed, span, diameter
+        r.eleccion(1, 3);
+        r.numeros(3);
+        break;
+      case 2:  // correction factor, current, span, distance
+        r.numeros(4);
+        break;
+      case 4:  // current, distance, diameter, wind speed, insulator strength
+        r.numeros(5);
+        break;
+      default:  // unit weight, bar length
+        r.numeros(2);
+        break;
+    }
+  }
+  if (!azar.una_de(6)) r.pon("6");
+}
+
+void sesion_aterrizaje(Respuestas& r) {
+  Azar& azar = r.azar();
+  const unsigned calculos = 1 + azar.hasta(4);
+  for (unsigned k = 0; k < calculos; ++k) {
+    if (azar.una_de(8)) {
+      r.pon(azar.uno_de({"0", "5", "-2", "x"}));
+      continue;
+    }
+    const unsigned opcion = 1 + azar.hasta(3);
+    r.pon(std::to_string(opcion));
+    switch (opcion) {
+      case 1:  // resistivity, duration
+        r.numeros(2);
+        break;
+      case 2: {  // method, two distances, the count and its readings
+        r.eleccion(1, 3);
+        r.numeros(2);
+        while (azar.una_de(5))
+          r.pon(azar.uno_de({"0", "-1", "-32768", "2.5"}));
+        unsigned lecturas = 1 + azar.hasta(4);
+        if (azar.una_de(10)) lecturas = 5 + azar.hasta(20);
+        r.pon(std::to_string(lecturas));
+        r.numeros(static_cast<int>(lecturas));
+        break;
+      }
+      default:  // EPR, current, two resistivities, duration, K
+        r.numeros(6);
+        break;
+    }
+  }
+  if (!azar.una_de(6)) r.pon("4");
+}
+
+void sesion_aislamiento(Respuestas& r) {
+  Azar& azar = r.azar();
+  const unsigned veces = 1 + azar.hasta(3);
+  for (unsigned k = 0; k < veces; ++k) {
+    r.numeros(4);  // NBI, air density, humidity, altitude
+    if (k + 1 < veces) {
+      r.pon("1");
+    } else if (!azar.una_de(6)) {
+      r.pon(azar.uno_de({"2", "0", "9", "-1"}));
+    }
+  }
+}
+
+struct Programa {
+  const char* nombre;
+  void (*programa)();
+  void (*respuestas)(Respuestas&);
+  std::uint64_t semilla;
+};
+
+std::ostream& operator<<(std::ostream& o, const Programa& p) {
+  return o << p.nombre;
+}
+
+struct Corrida {
+  int estado = 0;
+  std::string salida, errores;
+};
+
+Corrida corre(const Programa& p, const std::string& entrada, bool desarrollo) {
+  Corrida r;
+  dialogo::FuenteMemoria fuente(entrada);
+  dialogo::DestinoMemoria salida(r.salida);
+  dialogo::DestinoMemoria errores(r.errores);
+  dialogo::Opciones opciones;
+  opciones.eco = true;
+  opciones.desarrollo = desarrollo;
+  r.estado = dialogo::ejecuta(p.programa, fuente, salida, errores, opciones);
+  return r;
+}
+
+// The answers on one line, to repeat a failing session by hand.
+std::string en_una_linea(std::string t) {
+  for (char& c : t)
+    if (c == '\n') c = ' ';
+  return t;
+}
+
+class Sesiones : public ::testing::TestWithParam<Programa> {
+ protected:
+  // Calls `comprueba` on each session's answers; what it finds wrong is
+  // reported for the first few sessions, and counted for all.
+  template <class F>
+  void cada_sesion(F comprueba) {
+    Azar azar(GetParam().semilla);
+    int fallidas = 0;
+    for (int k = 0; k < sesiones; ++k) {
+      Respuestas r(azar);
+      GetParam().respuestas(r);
+      const std::string entrada = r.texto();
+      const std::string error = comprueba(entrada);
+      if (error.empty()) continue;
+      if (++fallidas <= 3)
+        ADD_FAILURE() << "session " << k << ", answers \"" << en_una_linea(entrada)
+                      << "\": " << error;
+    }
+    EXPECT_EQ(fallidas, 0) << "sessions of " << sesiones << " fail";
+  }
+};
+
+TEST_P(Sesiones, WithoutItsLinesTheWorkingLeavesTheSameSession) {
+  cada_sesion([&](const std::string& entrada) -> std::string {
+    const Corrida sin = corre(GetParam(), entrada, false);
+    const Corrida con = corre(GetParam(), entrada, true);
+    if (con.estado != sin.estado)
+      return "status " + std::to_string(con.estado) + " with the working, " +
+             std::to_string(sin.estado) + " without";
+    if (con.errores != sin.errores)
+      return "error stream \"" + con.errores + "\" with the working, \"" + sin.errores +
+             "\" without";
+    if (sin.salida.find(comprueba_desarrollo::marca) != std::string::npos)
+      return "a working line without the working";
+    return comprueba_desarrollo::sin_el_desarrollo(con.salida, sin.salida);
+  });
+}
+
+TEST_P(Sesiones, EveryWorkingLineEvaluatesToItsResult) {
+  comprueba_desarrollo::Cuenta cuenta;
+  cada_sesion([&](const std::string& entrada) {
+    const Corrida con = corre(GetParam(), entrada, true);
+    return comprueba_desarrollo::salida(con.salida, con.errores, &cuenta);
+  });
+  std::printf(
+      "%ld working lines: %ld constants, %ld copies, %ld formulas, %ld written straight;"
+      " %ld cut short by a fault\n",
+      cuenta.lineas, cuenta.por_forma[comprueba_desarrollo::Paso::constante],
+      cuenta.por_forma[comprueba_desarrollo::Paso::copia],
+      cuenta.por_forma[comprueba_desarrollo::Paso::formula],
+      cuenta.por_forma[comprueba_desarrollo::Paso::escrito], cuenta.cortados);
+  // Sessions that reach no formula, or none that faults, would prove little.
+  EXPECT_GT(cuenta.por_forma[comprueba_desarrollo::Paso::formula], sesiones);
+  EXPECT_GT(cuenta.cortados, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , Sesiones,
+    ::testing::Values(
+        Programa{"barraje", barraje::programa, sesion_barraje, 0x62617272616a65u},
+        Programa{"aterrizaje", aterrizaje::programa, sesion_aterrizaje, 0x61746572726au},
+        Programa{"aislamiento", aislamiento::programa, sesion_aislamiento, 0x6169736c616du}),
+    [](const ::testing::TestParamInfo<Programa>& p) { return std::string(p.param.nombre); });
+
+}  // namespace
