@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
   if (n <= 4096) compara_con_strtof(std::string(reinterpret_cast<const char*>(datos), n));
   return arnes::sesion(
       [] {
-        dialogo::Real x;
+        dialogo::Real x("x");
         std::int16_t k = 0;
         for (;;) {
           dialogo::lee_real(x);
