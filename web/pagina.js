@@ -549,12 +549,16 @@
     return sesion !== null && sesion !== undefined && sesion.respuestas.length > 0;
   }
 
+  // Whether the session of that program may be thrown away: asked only if
+  // it has answers.
+  function puede_borrar(nombre, despues) {
+    return !con_respuestas(sesiones[nombre]) ||
+      window.confirm('¿Borrar la sesión de ' + nombre + ', con sus respuestas, y empezar el programa ' +
+                     'de nuevo' + despues + '?');
+  }
+
   reinicia.addEventListener('click', () => {
-    if (con_respuestas(actual) &&
-        !window.confirm('¿Borrar la sesión de ' + actual.nombre + ', con sus respuestas, y ' +
-                        'empezar el programa de nuevo?')) {
-      return;
-    }
+    if (!puede_borrar(actual.nombre, '')) return;
     nueva(actual.nombre);
     campo.focus({ preventScroll: true });
   });
@@ -615,9 +619,9 @@
     boton.addEventListener('click', () => elige(boton.dataset.programa));
   }
 
-  // The address: #programa, or #programa:respuestas to replay them.
-  function lee_direccion() {
-    const pedido = location.hash.slice(1);
+  // An address's fragment: #programa, or #programa:respuestas to replay them.
+  function lee_direccion(fragmento) {
+    const pedido = fragmento.slice(1);
     if (pedido === '') return { nombre: 'barraje', respuestas: null };
     if (pedido.length > max_enlace) {
       return { nombre: 'barraje', respuestas: null,
@@ -656,20 +660,36 @@
     enlace: () => enlace(actual),
   };
 
-  const direccion = lee_direccion();
-  const primera = nueva(direccion.nombre);
-  if (direccion.error !== undefined) {
-    primera.avisa(direccion.error + ' La sesión empieza vacía.', true);
-    history.replaceState(null, '', '#' + direccion.nombre);
-  } else if (direccion.respuestas !== null) {
-    primera.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+  // What an address does, on opening the page and in a page already open:
+  // its program starts anew with the answers it gives, or, if it cannot be
+  // read, empty and with a notice that says why. A session that would be
+  // lost with its answers is asked about first; if kept, nothing changes
+  // and this gives false.
+  function sigue(direccion) {
+    const con_enlace = direccion.error === undefined && direccion.respuestas !== null;
+    if (!puede_borrar(direccion.nombre, con_enlace ? ' con las respuestas del enlace' : '')) return false;
+    const sesion = nueva(direccion.nombre);
+    if (direccion.error !== undefined) {
+      sesion.avisa(direccion.error + ' La sesión empieza vacía.', true);
+      history.replaceState(null, '', '#' + direccion.nombre);
+    } else if (con_enlace) {
+      sesion.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+    }
+    campo.focus({ preventScroll: true });
+    return true;
   }
-  campo.focus({ preventScroll: true });
 
-  window.addEventListener('hashchange', () => {
-    const otra = lee_direccion();
-    if (otra.respuestas === null && otra.error === undefined && otra.nombre !== actual.nombre) {
-      elige(otra.nombre);
+  sigue(lee_direccion(location.hash));
+
+  // An address typed into an open page, or history walked to one: only the
+  // program, and it is shown as it was; with answers, as on opening.
+  window.addEventListener('hashchange', (evento) => {
+    const otra = lee_direccion(location.hash);
+    if (otra.respuestas === null && otra.error === undefined) {
+      if (otra.nombre !== actual.nombre) elige(otra.nombre);
+    } else if (!sigue(otra)) {
+      // Kept: the address goes back to what the page shows.
+      history.replaceState(null, '', evento.oldURL);
     }
   });
 
