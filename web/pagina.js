@@ -693,6 +693,22 @@
     }
   });
 
+  // A worked example is a link, which a new tab or window opens as it would
+  // any other. Here it goes as an address typed in, but also when it is the
+  // address already, which the browser would not follow again.
+  const ejemplos = document.getElementById('ejemplos');
+  for (const vinculo of ejemplos.querySelectorAll('a[href^="#"]')) {
+    vinculo.addEventListener('click', (evento) => {
+      if (evento.button !== 0 || evento.ctrlKey || evento.metaKey || evento.shiftKey || evento.altKey) return;
+      evento.preventDefault();
+      const fragmento = vinculo.getAttribute('href');
+      if (!sigue(lee_direccion(fragmento))) return;
+      if (location.hash !== fragmento) history.pushState(null, '', fragmento);
+      // The session it started shows right below.
+      ejemplos.open = false;
+    });
+  }
+
   // Published from a server, the page also works offline once seen.
   if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
       /^https?:$/.test(location.protocol)) {
