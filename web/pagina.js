@@ -116,10 +116,10 @@
     }
 
     // Puts the screens that stand on their own above the current one, but
-    // for the last `dejar`, into groups, oldest first, in order. The screens
-    // and groups that are out of sight are neither styled nor laid out until
-    // scrolled to, but each still costs the page something to keep: a group
-    // of screens costs about what one screen does.
+    // for the last `dejar`, into groups, oldest first, in order. The groups
+    // that are out of sight are neither styled nor laid out until scrolled
+    // to, but each still costs the page something to keep: a group of
+    // screens costs about what one screen on its own does.
     agrupa(dejar) {
       const solas = [];
       for (let p = this.pantalla.previousElementSibling; p !== null && p.classList.contains('pantalla');
