@@ -203,12 +203,6 @@ class Firefox extends ConPuppeteer {
     });
   }
 
-  async navegador(tipo) {
-    const navegador = await super.navegador(tipo);
-    if (tipo !== 'normal') await super.navegador('normal');
-    return navegador;
-  }
-
   async ventana(vista, pantalla) {
     await vista.setViewport({ width: pantalla.width, height: pantalla.height,
                               deviceScaleFactor: pantalla.deviceScaleFactor });
@@ -288,17 +282,16 @@ class WebKit {
     if (this.pantalla !== null) await (await this.pantalla).cierra();
   }
 
-  ctrl(vista, tecla) {
-    return (async () => {
-      await vista.keyboard.down('Control');
-      await vista.keyboard.press(tecla);
-      await vista.keyboard.up('Control');
-    })();
+  // Its driver's keys are the keyboard's: Ctrl with one runs its command.
+  async ctrl(vista, tecla) {
+    await vista.keyboard.down('Control');
+    await vista.keyboard.press(tecla);
+    await vista.keyboard.up('Control');
   }
 
-  // The clipboard through the page's own copy and paste, on a text area put
-  // there for the moment: WebKit lets a script at it only from a person's
-  // click, and then asks before it reads.
+  // The clipboard through the browser's own copy and paste, on a text area
+  // put in the page for the moment: WebKit lets a script at the clipboard
+  // only from a person's click, and then asks before it reads.
   async escribe_portapapeles(vista, texto) {
     await vista.evaluate((t) => {
       const caja = document.createElement('textarea');

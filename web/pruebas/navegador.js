@@ -104,7 +104,7 @@ for (const senal of ['SIGINT', 'SIGTERM']) {
   process.once(senal, () => {
     const fin = en_marcha ? en_marcha.cierra().catch(() => {}) : Promise.resolve();
     fin.finally(() => {
-      if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true });
+      if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
       process.exit(130);
     });
   });
@@ -139,7 +139,8 @@ after(async () => {
     servidor.closeAllConnections();
     await new Promise((r) => servidor.close(r));
   }
-  if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true });
+  // A browser's last processes may still write to their folders as they go.
+  if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   const propias = ['/index.html', '/manifest.webmanifest', '/sw.js', '/', '/icono.svg',
                    '/icono-192.png', '/icono-512.png'];
   assert.deepStrictEqual(servidas.filter((r) => !propias.includes(r)), [],
@@ -218,10 +219,12 @@ const sesion = (vista) => vista.evaluate(() => globalThis.subestaciones.sesion()
 const aviso = (vista) => vista.$eval('#aviso', (e) => e.textContent);
 const pausa = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Until the program waits for input again, or has ended.
+// Until the program waits for input again, or has ended; also after a
+// reload, when the page's code may not have run yet.
 async function espera(vista, antes = 0) {
   await vista.waitForFunction(
-    (n) => ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
+    (n) => globalThis.subestaciones !== undefined &&
+           ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
            (globalThis.subestaciones.esperas > n || globalThis.subestaciones.estado() === 'terminado'),
     { timeout: 15000 }, antes);
 }

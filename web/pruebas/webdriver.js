@@ -46,6 +46,8 @@ function puerto_libre() {
 }
 
 class Navegador {
+  turno = Promise.resolve();
+
   // env: the driver's environment, which MiniBrowser inherits (its display,
   // its scale); args: MiniBrowser's own options.
   static async lanza(opciones = {}) {
@@ -117,7 +119,7 @@ class Navegador {
             mal(new Error(`${metodo} ${ruta}: not JSON (${respuesta.statusCode}): ${texto.slice(0, 200)}`));
             return;
           }
-          if (respuesta.statusCode >= 400 || (valor && valor.error)) mal(new ErrorWebDriver(valor));
+          if (respuesta.statusCode >= 400) mal(new ErrorWebDriver(valor));
           else listo(valor);
         });
       });
@@ -141,7 +143,15 @@ class Navegador {
     }
   }
 
-  async atiende_dialogo() {
+  // One at a time: a command that met the prompt and the watch kept while
+  // a command runs may both look for it, and only one may answer it.
+  atiende_dialogo() {
+    const turno = this.turno.then(() => this.un_dialogo());
+    this.turno = turno.catch(() => {});
+    return turno;
+  }
+
+  async un_dialogo() {
     let texto;
     try {
       texto = await this.pide('GET', `/session/${this.id}/alert/text`);
@@ -268,9 +278,9 @@ class Pagina {
       const argumentos = Array.prototype.slice.call(arguments, 0, -1);
       Promise.resolve().then(() => ${cuerpo}).then(
         (valor) => fin({ valor: valor === undefined ? null : valor }),
-        (error) => fin({ error: String(error && error.stack || error) }));`;
+        (error) => fin({ fallo: String(error) + ' ' + String(error && error.stack) }));`;
     const r = await this.orden('POST', '/execute/async', { script, args: argumentos });
-    if (r.error !== undefined) throw new Error(`in the page: ${r.error}`);
+    if (r.fallo !== undefined) throw new Error(`in the page: ${r.fallo}`);
     return r.valor === null ? undefined : r.valor;
   }
 
