@@ -1,10 +1,17 @@
 // Puts the page together as one file that needs nothing else: the template
-// with the three programs, the page's own code and the version written into
-// it. With --publica it also writes the folder to publish on a web server:
-// the same page with its web app manifest, its icons and the service worker
-// that keeps them for working offline.
+// with the three programs, the page's own code, the list of worked examples
+// and the version written into it. With --publica it also writes the folder
+// to publish on a web server: the same page with its web app manifest, its
+// icons and the service worker that keeps them for working offline.
 //
-//   node empaqueta.js SALIDA VERSION [--publica CARPETA] barraje=RUTA aterrizaje=RUTA ...
+//   node empaqueta.js SALIDA VERSION --ejemplos CARPETA TITULOS [--publica CARPETA] \
+//     barraje=RUTA aterrizaje=RUTA ...
+//
+// The examples are the answers files CARPETA/<programa>/<nombre>.entrada,
+// each with its title in TITULOS (a JSON object of programs, each of file
+// names without .entrada and their titles, in the order the page lists
+// them). An example without a title, or a title without its example, stops
+// the build.
 'use strict';
 
 const crypto = require('crypto');
@@ -12,13 +19,26 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
+const uso = 'uso: node empaqueta.js SALIDA VERSION --ejemplos CARPETA TITULOS [--publica CARPETA] PROGRAMA=RUTA...';
 const argumentos = process.argv.slice(2);
 const [salida, version] = argumentos.splice(0, 2);
 let carpeta = null;
-if (argumentos[0] === '--publica') [, carpeta] = argumentos.splice(0, 2);
+let ejemplos = null;
+while (argumentos.length > 0 && argumentos[0].startsWith('--')) {
+  const opcion = argumentos.shift();
+  if (opcion === '--publica') {
+    carpeta = argumentos.shift();
+  } else if (opcion === '--ejemplos') {
+    ejemplos = { carpeta: argumentos.shift(), titulos: argumentos.shift() };
+  } else {
+    console.error(uso);
+    process.exit(2);
+  }
+}
 const programas = argumentos;
-if (salida === undefined || programas.length === 0) {
-  console.error('uso: node empaqueta.js SALIDA VERSION [--publica CARPETA] PROGRAMA=RUTA...');
+if (salida === undefined || programas.length === 0 || ejemplos === null ||
+    ejemplos.titulos === undefined || carpeta === undefined) {
+  console.error(uso);
   process.exit(2);
 }
 
@@ -32,15 +52,73 @@ function como_script(texto) {
 
 // The programs go in as text, each run by the page when first chosen.
 let codigo = '';
+const nombres = [];
 for (const par of programas) {
   const [nombre, ruta] = par.split('=');
+  nombres.push(nombre);
   codigo += `<script type="text/plain" id="programa-${nombre}">\n` +
     como_script(fs.readFileSync(ruta, 'utf8')) + '</script>\n';
+}
+
+function como_texto(texto) {
+  return texto.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;')
+    .replaceAll('"', '&quot;');
+}
+
+// The worked examples under their programs, each as the link that replays
+// its answers: the answers percent-encoded, commas within one too, as the
+// page's own links are.
+function lista_de_ejemplos() {
+  const titulos = JSON.parse(fs.readFileSync(ejemplos.titulos, 'utf8'));
+  const faltas = [];
+  const archivos = {};
+  for (const dir of fs.readdirSync(ejemplos.carpeta, { withFileTypes: true })) {
+    if (!dir.isDirectory()) continue;
+    const lista = fs.readdirSync(path.join(ejemplos.carpeta, dir.name))
+      .filter((a) => a.endsWith('.entrada')).map((a) => a.slice(0, -'.entrada'.length));
+    if (lista.length === 0) continue;
+    if (!nombres.includes(dir.name)) faltas.push(`${dir.name}/ is no program of the page`);
+    archivos[dir.name] = lista;
+  }
+  for (const programa of new Set([...Object.keys(archivos), ...Object.keys(titulos)])) {
+    const suyos = titulos[programa] || {};
+    for (const a of archivos[programa] || []) {
+      if (typeof suyos[a] !== 'string' || suyos[a].trim() === '') {
+        faltas.push(`${programa}/${a}.entrada has no title in ${ejemplos.titulos}`);
+      }
+    }
+    for (const a of Object.keys(suyos)) {
+      if (!(archivos[programa] || []).includes(a)) {
+        faltas.push(`the title of ${programa}/${a} in ${ejemplos.titulos} has no ${programa}/${a}.entrada`);
+      }
+    }
+  }
+  if (faltas.length > 0) {
+    console.error('empaqueta: the worked examples and their titles disagree:\n  ' + faltas.join('\n  '));
+    process.exit(1);
+  }
+  const codifica = (r) => encodeURIComponent(r).replace(/,/g, '%2C');
+  let marcado = '';
+  for (const programa of nombres) {
+    if (titulos[programa] === undefined || Object.keys(titulos[programa]).length === 0) continue;
+    marcado += `<div class="ejemplos-programa">\n<h2>${como_texto(programa)}</h2>\n<ul>\n`;
+    for (const [archivo, titulo] of Object.entries(titulos[programa])) {
+      const texto = fs.readFileSync(path.join(ejemplos.carpeta, programa, archivo + '.entrada'), 'utf8');
+      const respuestas = texto.replace(/\r\n?/g, '\n').replace(/\n$/, '').split('\n');
+      const enlace = '#' + programa + ':' + respuestas.map(codifica).join(',');
+      // A number stays on the line of its unit.
+      const texto_titulo = como_texto(titulo).replace(/(\d) (?=\S)/g, '$1\u00a0');
+      marcado += `<li><a href="${como_texto(enlace)}">${texto_titulo}</a></li>\n`;
+    }
+    marcado += '</ul>\n</div>\n';
+  }
+  return marcado;
 }
 
 const partes = {
   version,
   programas: codigo,
+  ejemplos: lista_de_ejemplos(),
   'pagina.js': como_script(fs.readFileSync(path.join(aqui, 'pagina.js'), 'utf8')),
 };
 

@@ -116,10 +116,10 @@
     }
 
     // Puts the screens that stand on their own above the current one, but
-    // for the last `dejar`, into groups, oldest first, in order. The screens
-    // and groups that are out of sight are neither styled nor laid out until
-    // scrolled to, but each still costs the page something to keep: a group
-    // of screens costs about what one screen does.
+    // for the last `dejar`, into groups, oldest first, in order. The groups
+    // that are out of sight are neither styled nor laid out until scrolled
+    // to, but each still costs the page something to keep: a group of
+    // screens costs about what one screen on its own does.
     agrupa(dejar) {
       const solas = [];
       for (let p = this.pantalla.previousElementSibling; p !== null && p.classList.contains('pantalla');
@@ -549,12 +549,16 @@
     return sesion !== null && sesion !== undefined && sesion.respuestas.length > 0;
   }
 
+  // Whether the session of that program may be thrown away: asked only if
+  // it has answers.
+  function puede_borrar(nombre, despues) {
+    return !con_respuestas(sesiones[nombre]) ||
+      window.confirm('¿Borrar la sesión de ' + nombre + ', con sus respuestas, y empezar el programa ' +
+                     'de nuevo' + despues + '?');
+  }
+
   reinicia.addEventListener('click', () => {
-    if (con_respuestas(actual) &&
-        !window.confirm('¿Borrar la sesión de ' + actual.nombre + ', con sus respuestas, y ' +
-                        'empezar el programa de nuevo?')) {
-      return;
-    }
+    if (!puede_borrar(actual.nombre, '')) return;
     nueva(actual.nombre);
     campo.focus({ preventScroll: true });
   });
@@ -615,9 +619,9 @@
     boton.addEventListener('click', () => elige(boton.dataset.programa));
   }
 
-  // The address: #programa, or #programa:respuestas to replay them.
-  function lee_direccion() {
-    const pedido = location.hash.slice(1);
+  // An address's fragment: #programa, or #programa:respuestas to replay them.
+  function lee_direccion(fragmento) {
+    const pedido = fragmento.slice(1);
     if (pedido === '') return { nombre: 'barraje', respuestas: null };
     if (pedido.length > max_enlace) {
       return { nombre: 'barraje', respuestas: null,
@@ -656,22 +660,54 @@
     enlace: () => enlace(actual),
   };
 
-  const direccion = lee_direccion();
-  const primera = nueva(direccion.nombre);
-  if (direccion.error !== undefined) {
-    primera.avisa(direccion.error + ' La sesión empieza vacía.', true);
-    history.replaceState(null, '', '#' + direccion.nombre);
-  } else if (direccion.respuestas !== null) {
-    primera.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+  // What an address does, on opening the page and in a page already open:
+  // its program starts anew with the answers it gives, or, if it cannot be
+  // read, empty and with a notice that says why. A session that would be
+  // lost with its answers is asked about first; if kept, nothing changes
+  // and this gives false.
+  function sigue(direccion) {
+    const con_enlace = direccion.error === undefined && direccion.respuestas !== null;
+    if (!puede_borrar(direccion.nombre, con_enlace ? ' con las respuestas del enlace' : '')) return false;
+    const sesion = nueva(direccion.nombre);
+    if (direccion.error !== undefined) {
+      sesion.avisa(direccion.error + ' La sesión empieza vacía.', true);
+      history.replaceState(null, '', '#' + direccion.nombre);
+    } else if (con_enlace) {
+      sesion.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+    }
+    campo.focus({ preventScroll: true });
+    return true;
   }
-  campo.focus({ preventScroll: true });
 
-  window.addEventListener('hashchange', () => {
-    const otra = lee_direccion();
-    if (otra.respuestas === null && otra.error === undefined && otra.nombre !== actual.nombre) {
-      elige(otra.nombre);
+  sigue(lee_direccion(location.hash));
+
+  // An address typed into an open page, or history walked to one: only the
+  // program, and it is shown as it was; with answers, as on opening.
+  window.addEventListener('hashchange', (evento) => {
+    const otra = lee_direccion(location.hash);
+    if (otra.respuestas === null && otra.error === undefined) {
+      if (otra.nombre !== actual.nombre) elige(otra.nombre);
+    } else if (!sigue(otra)) {
+      // Kept: the address goes back to what the page shows.
+      history.replaceState(null, '', evento.oldURL);
     }
   });
+
+  // A worked example is a link, which a new tab or window opens as it would
+  // any other. Here it goes as an address typed in, but also when it is the
+  // address already, which the browser would not follow again.
+  const ejemplos = document.getElementById('ejemplos');
+  for (const vinculo of ejemplos.querySelectorAll('a[href^="#"]')) {
+    vinculo.addEventListener('click', (evento) => {
+      if (evento.button !== 0 || evento.ctrlKey || evento.metaKey || evento.shiftKey || evento.altKey) return;
+      evento.preventDefault();
+      const fragmento = vinculo.getAttribute('href');
+      if (!sigue(lee_direccion(fragmento))) return;
+      if (location.hash !== fragmento) history.pushState(null, '', fragmento);
+      // The session it started shows right below.
+      ejemplos.open = false;
+    });
+  }
 
   // Published from a server, the page also works offline once seen.
   if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&

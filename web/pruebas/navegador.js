@@ -1,21 +1,26 @@
-// The page in a real browser: headless Chromium opens subestaciones.html from
-// disk, and the folder to publish from a web server on 127.0.0.1, and a
-// person's use of it is played on the keyboard, the clipboard and the mouse.
-// The session's text must be what the native programs write with --eco for
-// the same answers (the .eco files, written by ecos.js), on every screen size
-// and however the answers arrive; the question that waits and its field must
-// stay in view; axe-core must find nothing against WCAG 2.1 A and AA; and the
-// page must ask for nothing but its own files. Screenshots go to the given
-// folder.
+// The page in real browsers, in the three engines students have: Chromium,
+// Firefox and WebKit (motores.js) each open subestaciones.html from disk,
+// and the folder to publish from a web server on 127.0.0.1, and a person's
+// use of it is played on the keyboard, the clipboard and the mouse. The
+// session's text must be what the native programs write with --eco for the
+// same answers (the .eco files, written by ecos.js), on every screen size
+// and however the answers arrive; the question that waits and its field
+// must stay in view; axe-core must find nothing against WCAG 2.1 A and AA;
+// and the page must ask for nothing but its own files. One table of cases
+// runs in each engine; what an engine's automation cannot do is in one
+// table too, `fuera`, and shows in the run as skipped, with its reason.
+// Screenshots go to the given folder, named after engine, case and screen.
 //
 //   node navegador.js PAGINA PUBLICAR CAPTURAS
 //
-// The browser is the system's Chromium: CHROMIUM names it, or else the first
-// of chromium and chromium-browser on PATH. The printed page is read back
-// with pdftotext (poppler-utils).
+// The browsers are the system's: chromium, firefox-esr and WebKitWebDriver
+// (webkit2gtk-driver) with its MiniBrowser on an X server of the test's own
+// (Xvfb, from xvfb); CHROMIUM, FIREFOX, WEBKITWEBDRIVER and XVFB name
+// others, and MOTORES=chromium,webkit runs some engines only. The printed
+// page is read back with pdftotext (poppler-utils).
 'use strict';
 
-const { test, before, after } = require('node:test');
+const { describe, test, before, after } = require('node:test');
 const assert = require('node:assert');
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -23,8 +28,8 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
 const { casos, pulsaciones } = require('./casos');
+const motores = require('./motores');
 
 const [pagina, publicar, capturas] = process.argv.slice(2);
 if (pagina === undefined || publicar === undefined || capturas === undefined) {
@@ -32,41 +37,89 @@ if (pagina === undefined || publicar === undefined || capturas === undefined) {
   process.exit(2);
 }
 fs.mkdirSync(capturas, { recursive: true });
+const raiz = path.resolve(__dirname, '..', '..');
 const axe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const todos = casos();
 const eco = (caso) => fs.readFileSync(caso.eco, 'utf8');
 const caso_de = (nombre) => todos.find((c) => c.nombre === nombre);
+const elegidos = (process.env.MOTORES || motores.nombres.join(',')).split(',');
 
-function busca_chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const nombre of ['chromium', 'chromium-browser']) {
-      const ruta = path.join(dir, nombre);
-      try {
-        fs.accessSync(ruta, fs.constants.X_OK);
-        return ruta;
-      } catch {}
-    }
-  }
-  throw new Error('Chromium not found: install it (apt-get install chromium) or set CHROMIUM');
+// What an engine's automation cannot do, check by check: each is left out
+// for the engines named here, for the reason given, and runs in the others.
+const fuera = {
+  'Tab past the last control leaves the page and comes back': {
+    firefox: "Firefox's driver keys cannot leave the browser's own toolbar once Tab has taken the focus there",
+    webkit: 'MiniBrowser under its driver takes Tab past the last control straight back to the first: ' +
+            'the focus is never outside the page to be seen leaving it',
+  },
+  'a reload asks before answers are thrown away': {
+    webkit: 'WebKitWebDriver shows no leave-page prompt, not even for a bare page',
+  },
+  'Ctrl+V and Ctrl+C from the keyboard': {
+    firefox: "Firefox's driver keys do not reach its clipboard commands: a paste runs the same command by " +
+             "name (document.execCommand('paste'), which a preference allows), and the copy of a selection, " +
+             "which would need a person's click around it, is left out",
+  },
+  'touch screens': {
+    webkit: 'WebKitWebDriver emulates no touch screen, so the buttons of a coarse pointer never show',
+  },
+  printing: { webkit: 'WebKitWebDriver has no Print command' },
+  'installable as an app': {
+    firefox: 'Firefox installs no web apps, and tells nothing of what a manifest lacks',
+    webkit: 'WebKitGTK installs no web apps, and its driver cannot ask what a manifest lacks',
+  },
+  "no request but the page's own files": {
+    webkit: "WebKitWebDriver shows no requests: only the server's own log of them is checked",
+  },
+  'script errors while the page loads': {
+    webkit: 'WebKitWebDriver reports no script errors: those after the load are caught in the page itself',
+  },
+};
+const consultados = new Set();
+function razon(m, que) {
+  assert.ok(que in fuera, `«${que}» is not in the table of what is left out`);
+  consultados.add(que);
+  return fuera[que][m.nombre];
+}
+// A part of a case that an engine may leave out: a subtest, skipped with
+// its reason there.
+function parte(t, m, que, prueba) {
+  return t.test(que, { skip: razon(m, que) }, prueba);
 }
 
-let navegador;
-let perfil;
-let descargas;
 let servidor;
 let origen;
+// The server stops answering, as when the network is gone.
+let sin_red = false;
 // Every request the server saw, and every one a page made elsewhere.
 const servidas = [];
 const externas = [];
+let trabajo;
+// The engine running, to be closed if the run is stopped.
+let en_marcha = null;
+
+// Stopped (Ctrl-C, or ctest's time limit), the run closes its browsers,
+// their drivers and X server, and removes its folders.
+for (const senal of ['SIGINT', 'SIGTERM']) {
+  process.once(senal, () => {
+    const fin = en_marcha ? en_marcha.cierra().catch(() => {}) : Promise.resolve();
+    fin.finally(() => {
+      if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      process.exit(130);
+    });
+  });
+}
 
 before(async () => {
-  perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'subestaciones-perfil-'));
-  descargas = fs.mkdtempSync(path.join(os.tmpdir(), 'subestaciones-descargas-'));
+  trabajo = fs.mkdtempSync(path.join(os.tmpdir(), 'subestaciones-navegador-'));
   const tipos = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.webmanifest': 'application/manifest+json', '.png': 'image/png',
                   '.svg': 'image/svg+xml' };
   servidor = http.createServer((pedido, respuesta) => {
+    if (sin_red) {
+      pedido.socket.destroy();
+      return;
+    }
     const ruta = decodeURIComponent(new URL(pedido.url, 'http://x').pathname);
     servidas.push(ruta);
     const archivo = path.join(path.resolve(publicar), ruta.endsWith('/') ? ruta + 'index.html' : ruta);
@@ -79,32 +132,23 @@ before(async () => {
   });
   await new Promise((listo) => servidor.listen(0, '127.0.0.1', listo));
   origen = `http://127.0.0.1:${servidor.address().port}`;
-
-  const opciones = [
-    '--headless',
-    '--disable-gpu',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${perfil}`,
-  ];
-  // Chromium's sandbox refuses to start as root.
-  if (process.getuid?.() === 0) opciones.push('--no-sandbox');
-  navegador = await puppeteer.launch({
-    executablePath: busca_chromium(),
-    headless: true,
-    args: opciones,
-    timeout: 60000,
-  });
-  await navegador.defaultBrowserContext().overridePermissions(
-    origen, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
 });
 
 after(async () => {
-  if (navegador) await navegador.close();
-  if (servidor) servidor.close();
-  for (const dir of [perfil, descargas]) if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  if (servidor) {
+    servidor.closeAllConnections();
+    await new Promise((r) => servidor.close(r));
+  }
+  // A browser's last processes may still write to their folders as they go.
+  if (trabajo) fs.rmSync(trabajo, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  const propias = ['/index.html', '/manifest.webmanifest', '/sw.js', '/', '/icono.svg',
+                   '/icono-192.png', '/icono-512.png'];
+  assert.deepStrictEqual(servidas.filter((r) => !propias.includes(r)), [],
+                         'the server was asked for files that are not the page\'s');
+  if (elegidos.length === motores.nombres.length) {
+    assert.deepStrictEqual(Object.keys(fuera).filter((q) => !consultados.has(q)), [],
+                           'left out in the table, and asked by no case');
+  }
 });
 
 const pantallas = {
@@ -117,57 +161,84 @@ const pantallas = {
   '1280x800-zoom-200': { width: 640, height: 400, deviceScaleFactor: 2 },
 };
 
-// A page of its own, from disk (with every other request refused) or from
-// the server; it waits for the first question.
-async function abre({ pantalla = '1280x800', servida = false, direccion = '', contexto, preparar } = {}) {
-  const vista = await (contexto || navegador).newPage();
-  await vista.setViewport(pantallas[pantalla]);
-  if (preparar) await preparar(vista);
-  vista.on('pageerror', (error) => externas.push('page error: ' + error.message));
-  if (servida) {
-    vista.on('request', (pedido) => {
-      if (!/^(data|blob):/.test(pedido.url()) && !pedido.url().startsWith(origen + '/')) {
-        externas.push(pedido.url());
-      }
+// A page of its own, from disk (with every other request refused, where
+// the engine shows them) or from the server; it waits for the first
+// question. `archivo` is another page to open from disk.
+async function abre(m, { pantalla = '1280x800', servida = false, direccion = '', esquema = 'light',
+                         aparte = false, archivo = pagina } = {}) {
+  const vista = await m.pagina({ pantalla: pantallas[pantalla], esquema, aparte });
+  const direccion_completa = servida ? `${origen}/index.html${direccion}` :
+    pathToFileURL(path.resolve(archivo)).href + direccion;
+  if (m.nombre === 'webkit') {
+    razon(m, "no request but the page's own files");
+    razon(m, 'script errors while the page loads');
+    vista.errores_en_la_pagina = true;
+    await vista.goto(direccion_completa);
+    await vista.evaluate(() => {
+      globalThis.errores_de_prueba = [];
+      const guarda = (texto) => globalThis.errores_de_prueba.push(texto);
+      window.addEventListener('error', (e) => guarda(String(e.message)));
+      window.addEventListener('unhandledrejection', (e) => guarda(String(e.reason)));
     });
-    await vista.goto(`${origen}/index.html${direccion}`, { waitUntil: 'load' });
   } else {
-    await vista.setRequestInterception(true);
-    vista.on('request', (pedido) => {
-      if (/^(file|data|blob):/.test(pedido.url())) {
-        pedido.continue();
-      } else {
-        externas.push(pedido.url());
-        pedido.abort();
-      }
-    });
-    await vista.goto(pathToFileURL(path.resolve(pagina)).href + direccion, { waitUntil: 'load' });
+    vista.on('pageerror', (error) => externas.push(`${m.nombre}: page error: ${error.message}`));
+    if (servida) {
+      vista.on('request', (pedido) => {
+        if (!/^(data|blob):/.test(pedido.url()) && !pedido.url().startsWith(origen + '/')) {
+          externas.push(pedido.url());
+        }
+      });
+    } else {
+      await vista.setRequestInterception(true);
+      vista.on('request', (pedido) => {
+        if (/^(file|data|blob):/.test(pedido.url())) {
+          pedido.continue();
+        } else {
+          externas.push(pedido.url());
+          pedido.abort();
+        }
+      });
+    }
+    await vista.goto(direccion_completa, { waitUntil: 'load' });
   }
   await espera(vista);
   return vista;
 }
 
 async function cierra(vista) {
+  if (vista.errores_en_la_pagina) {
+    const errores = await vista.evaluate(() => globalThis.errores_de_prueba || []);
+    externas.push(...errores.map((e) => 'webkit: page error: ' + e));
+  }
   await vista.close();
-  assert.deepStrictEqual(externas, [], 'requests other than the page\'s own files');
+  assert.deepStrictEqual(externas, [], 'requests other than the page\'s own files, or script errors');
 }
 
 const estado = (vista) => vista.evaluate(() => globalThis.subestaciones.estado());
 const sesion = (vista) => vista.evaluate(() => globalThis.subestaciones.sesion());
 const aviso = (vista) => vista.$eval('#aviso', (e) => e.textContent);
+const pausa = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// Until the program waits for input again, or has ended.
+// Until the program waits for input again, or has ended; also after a
+// reload, when the page's code may not have run yet.
 async function espera(vista, antes = 0) {
   await vista.waitForFunction(
-    (n) => ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
+    (n) => globalThis.subestaciones !== undefined &&
+           ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
            (globalThis.subestaciones.esperas > n || globalThis.subestaciones.estado() === 'terminado'),
     { timeout: 15000 }, antes);
 }
 
-async function ctrl(vista, tecla, orden) {
+async function ctrl(vista, tecla) {
   await vista.keyboard.down('Control');
-  await vista.keyboard.press(tecla, orden ? { commands: [orden] } : undefined);
+  await vista.keyboard.press(tecla);
   await vista.keyboard.up('Control');
+}
+
+async function con_mayusculas(vista, tecla) {
+  await vista.keyboard.down('Shift');
+  await vista.keyboard.press(tecla);
+  await vista.keyboard.up('Shift');
 }
 
 // One line of keys into the field, then until the program has read it.
@@ -180,6 +251,28 @@ async function responde(vista, linea) {
   }
   await espera(vista, antes);
 }
+
+// Text put on the clipboard and pasted into the field, by the browser's
+// own paste command.
+async function pega(m, vista, texto) {
+  razon(m, 'Ctrl+V and Ctrl+C from the keyboard');
+  await m.escribe_portapapeles(vista, texto);
+  await vista.focus('#campo');
+  await m.ctrl(vista, 'KeyV', 'Paste');
+}
+
+// Until the page has asked n questions in all: a page's prompt reaches
+// the test as the next command meets it.
+async function preguntas(vista, dialogos, n) {
+  for (let k = 0; k < 200 && dialogos.length < n; k++) {
+    await vista.evaluate(() => 0);
+    await pausa(20);
+  }
+  assert.strictEqual(dialogos.length, n, `questions asked: ${JSON.stringify(dialogos)}`);
+}
+
+const termina = (vista) => vista.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado',
+                                                  { timeout: 15000 });
 
 // The waiting question's last line and the field, against the viewport.
 function en_vista(vista) {
@@ -199,17 +292,58 @@ function en_vista(vista) {
 // What a person reads on the page: the current screen's text.
 const visible = (vista) => vista.$eval('.registro:not([hidden]) > .pantalla:last-child', (e) => e.innerText);
 
+// The session up to the question that waits after the answers of a link
+// that leaves out the case's last ones.
+function hasta(texto, pregunta) {
+  return texto.slice(0, texto.lastIndexOf(pregunta) + pregunta.length);
+}
+
 function final_esperado(caso) {
   if (caso.estado === 1) return 'El programa terminó por un error aritmético (estado 1): ';
   const fin = caso.teclas[caso.teclas.length - 1].endsWith('\u0004');
   return fin ? 'El programa terminó porque terminó la entrada.' : 'El programa terminó.';
 }
 
-test('opens from disk and shows the first question at once; the file is under 1 MiB', async () => {
-  const vista = await abre();
+// The worked examples as the page must list them: every answers file of
+// ejemplos/, under its program, as the link that replays its lines.
+function ejemplos_del_repositorio() {
+  const titulos = JSON.parse(fs.readFileSync(path.join(__dirname, '..', 'ejemplos.json'), 'utf8'));
+  const lista = [];
+  for (const programa of ['barraje', 'aterrizaje', 'aislamiento']) {
+    const archivos = fs.readdirSync(path.join(raiz, 'ejemplos', programa)).filter((a) => a.endsWith('.entrada'));
+    const orden = Object.keys(titulos[programa]);
+    archivos.sort((a, b) => orden.indexOf(a.slice(0, -8)) - orden.indexOf(b.slice(0, -8)));
+    for (const archivo of archivos) {
+      const lineas = fs.readFileSync(path.join(raiz, 'ejemplos', programa, archivo), 'utf8')
+        .replace(/\n$/, '').split('\n');
+      lista.push({ programa, respuestas: lineas, titulo: titulos[programa][archivo.slice(0, -8)],
+                   archivo: `ejemplos/${programa}/${archivo}` });
+    }
+  }
+  return lista;
+}
+
+// The focused element, by the name a case uses for it.
+const foco = (vista) => vista.evaluate(() => {
+  const e = document.activeElement;
+  return e.dataset.programa || e.id || e.getAttribute('href') || e.tagName;
+});
+
+// The cases, each run in every engine (m) unless the table above leaves
+// it, or a part of it, out there.
+const casos_pagina = [];
+// `entero` names the check of the table above that the whole case is.
+function caso(nombre, prueba, entero) {
+  if (entero !== undefined) consultados.add(entero);
+  casos_pagina.push({ nombre, prueba, entero });
+}
+
+caso('opens from disk and shows the first question at once; the file is under 1 MiB', async (t, m) => {
+  const vista = await abre(m);
   const ms = await vista.evaluate(() => globalThis.subestaciones.primera);
   const bytes = fs.statSync(pagina).size;
-  console.log(`first question waiting ${ms.toFixed(0)} ms after navigation; page ${bytes} bytes`);
+  console.log(`${await m.version()}: first question waiting ${ms.toFixed(0)} ms after navigation; ` +
+              `page ${bytes} bytes`);
   assert.ok(bytes < 1024 * 1024, `the page is ${bytes} bytes`);
   assert.strictEqual(await sesion(vista), eco(caso_de('barraje_flecha_cobre')).split('Opción : ')[0] + 'Opción : ');
   await cierra(vista);
@@ -218,17 +352,17 @@ test('opens from disk and shows the first question at once; the file is under 1 
 // Every screen: each program's worked example typed key by key; the other
 // cases on the first screen only.
 for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
-  for (const caso of todos) {
-    if (!caso.ejemplo && nombre_pantalla !== '1280x800') continue;
-    test(`${caso.nombre} on ${nombre_pantalla}`, async () => {
-      const vista = await abre({ pantalla: nombre_pantalla,
-                                 servida: nombre_pantalla.startsWith('1280x800-zoom') });
-      await vista.click(`nav button[data-programa="${caso.programa}"]`);
+  for (const escrito of todos) {
+    if (!escrito.ejemplo && nombre_pantalla !== '1280x800') continue;
+    caso(`${escrito.nombre} on ${nombre_pantalla}`, async (t, m) => {
+      const vista = await abre(m, { pantalla: nombre_pantalla,
+                                    servida: nombre_pantalla.startsWith('1280x800-zoom') });
+      await vista.click(`nav button[data-programa="${escrito.programa}"]`);
       await espera(vista);
-      for (const [k, linea] of caso.teclas.entries()) {
+      for (const [k, linea] of escrito.teclas.entries()) {
         await responde(vista, linea);
         if ((await estado(vista)) === 'terminado') {
-          assert.strictEqual(k, caso.teclas.length - 1, 'ended before its last line');
+          assert.strictEqual(k, escrito.teclas.length - 1, 'ended before its last line');
           break;
         }
         const v = await en_vista(vista);
@@ -236,12 +370,12 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
                   `after «${linea}» the question «${v.texto}» or its field is out of view ` +
                   `(${JSON.stringify(v)})`);
         if (k === 1 && (nombre_pantalla === 'telefono' || nombre_pantalla === '1366x657')) {
-          await vista.screenshot({ path: path.join(capturas, `${caso.programa}-${nombre_pantalla}.png`) });
+          await vista.screenshot({ path: path.join(capturas, `${m.nombre}-${escrito.programa}-${nombre_pantalla}.png`) });
         }
       }
       assert.strictEqual(await estado(vista), 'terminado');
-      assert.strictEqual(await sesion(vista), eco(caso), 'the session against --eco');
-      assert.ok((await aviso(vista)).startsWith(final_esperado(caso)), await aviso(vista));
+      assert.strictEqual(await sesion(vista), eco(escrito), 'the session against --eco');
+      assert.ok((await aviso(vista)).startsWith(final_esperado(escrito)), await aviso(vista));
       const forma = await vista.evaluate(() => ({
         ancho: document.documentElement.scrollWidth,
         ventana: window.innerWidth,
@@ -250,58 +384,56 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
       }));
       assert.ok(forma.ancho <= forma.ventana, `the page is ${forma.ancho} px wide in ${forma.ventana}`);
       assert.ok(forma.letra >= 14 && forma.campo >= 16, `text ${forma.letra} px, field ${forma.campo} px`);
+      assert.strictEqual(forma.ventana, medidas.width, 'the viewport is not the screen\'s');
 
-      if (caso.descarga) {
-        const archivo = path.join(descargas, `${caso.programa}-sesion.txt`);
-        const cdp = await vista.createCDPSession();
-        await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: descargas });
+      if (escrito.descarga) {
+        const archivo = path.join(m.descargas, `${escrito.programa}-sesion.txt`);
+        await m.permite_descargas(vista);
         await vista.click('#descarga');
-        for (let k = 0; k < 100 && !fs.existsSync(archivo); k++) await new Promise((r) => setTimeout(r, 50));
-        assert.strictEqual(fs.readFileSync(archivo, 'utf8'), eco(caso), 'downloaded session');
+        for (let k = 0; k < 100 && !fs.existsSync(archivo); k++) await pausa(50);
+        // Until the browser has written all of it.
+        for (let k = 0; k < 20 && fs.readFileSync(archivo, 'utf8') !== eco(escrito); k++) await pausa(50);
+        assert.strictEqual(fs.readFileSync(archivo, 'utf8'), eco(escrito), 'downloaded session');
       }
       await cierra(vista);
     });
   }
 }
 
-test('a pasted .entrada file goes answer by answer, each echoed after its question; ' +
-     'copying uses the real clipboard', async () => {
-  const caso = caso_de('barraje_cortocircuito');
-  const vista = await abre({ servida: true });
-  const portapapeles = (texto) => vista.evaluate((t) => navigator.clipboard.writeText(t), texto);
-  const del_portapapeles = () => vista.evaluate(() => navigator.clipboard.readText());
-  await vista.focus('#campo');
+caso('a pasted .entrada file goes answer by answer, each echoed after its question; ' +
+     'copying uses the real clipboard', async (t, m) => {
+  const escrito = caso_de('barraje_cortocircuito');
+  const vista = await abre(m, { servida: true });
 
   // One line pasted stays in the field to be finished.
-  await portapapeles('12');
-  await ctrl(vista, 'KeyV', 'Paste');
+  await pega(m, vista, '12');
   assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12');
   await vista.$eval('#campo', (c) => { c.value = ''; });
 
-  await portapapeles(fs.readFileSync(path.resolve(__dirname, '../..', caso.entrada), 'utf8'));
-  await ctrl(vista, 'KeyV', 'Paste');
-  await vista.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado');
-  assert.strictEqual(await sesion(vista), eco(caso));
+  await pega(m, vista, fs.readFileSync(path.join(raiz, escrito.entrada), 'utf8'));
+  await termina(vista);
+  assert.strictEqual(await sesion(vista), eco(escrito));
 
   // A selection of the text copies as text; so does the button, all of it.
-  await vista.evaluate(() => {
-    const rango = document.createRange();
-    rango.selectNodeContents(document.querySelector('.registro:not([hidden]) > .pantalla:last-child'));
-    const seleccion = window.getSelection();
-    seleccion.removeAllRanges();
-    seleccion.addRange(rango);
+  await parte(t, m, 'Ctrl+V and Ctrl+C from the keyboard', async () => {
+    await vista.evaluate(() => {
+      const rango = document.createRange();
+      rango.selectNodeContents(document.querySelector('.registro:not([hidden]) > .pantalla:last-child'));
+      const seleccion = window.getSelection();
+      seleccion.removeAllRanges();
+      seleccion.addRange(rango);
+    });
+    await m.ctrl(vista, 'KeyC', 'Copy');
+    assert.match(await m.lee_portapapeles(vista), /EL ESFUERZO POR CORTO CIRCUITO ES DE = 365\.333344 \[libras\]/);
   });
-  await ctrl(vista, 'KeyC', 'Copy');
-  assert.match(await del_portapapeles(), /EL ESFUERZO POR CORTO CIRCUITO ES DE = 365\.333344 \[libras\]/);
   await vista.click('#copia');
   await vista.waitForFunction(() => /copiada/.test(document.getElementById('aviso').textContent));
-  assert.strictEqual(await del_portapapeles(), eco(caso));
+  assert.strictEqual(await m.lee_portapapeles(vista), eco(escrito));
 
   // The link for the answers given.
   await vista.click('#enlace');
   await vista.waitForFunction(() => /enlace quedó copiado/.test(document.getElementById('aviso').textContent));
-  const enlace = await del_portapapeles();
-  assert.strictEqual(enlace, `${origen}/index.html#barraje:${caso.teclas.join(',')}`);
+  assert.strictEqual(await m.lee_portapapeles(vista), `${origen}/index.html#barraje:${escrito.teclas.join(',')}`);
   await cierra(vista);
 });
 
@@ -310,9 +442,9 @@ test('a pasted .entrada file goes answer by answer, each echoed after its questi
 // here the last three calculations come in one write, after the last
 // invalid entry, and the two screens between its clearing codes go in
 // together.
-test('a pasted batch shows the same screens as its answers given one by one, ' +
-     'and answers that look like markup stay text', async () => {
-  const caso = caso_de('barraje_respuestas_como_marcado');
+caso('a pasted batch shows the same screens as its answers given one by one, ' +
+     'and answers that look like markup stay text', async (t, m) => {
+  const escrito = caso_de('barraje_respuestas_como_marcado');
   const pantallas_de = (vista) => vista.evaluate(() =>
     [...document.querySelectorAll('.registro:not([hidden]) .pantalla')].map((p) => {
       const copia = p.cloneNode(true);
@@ -327,23 +459,18 @@ test('a pasted batch shows the same screens as its answers given one by one, ' +
       .filter((e) => !e.closest('#respuesta') && !e.matches('div.grupo, div.pantalla, span.pregunta, span.error'))
       .map((e) => e.outerHTML));
 
-  const una_a_una = await abre();
-  for (const linea of caso.teclas) await responde(una_a_una, linea);
+  const una_a_una = await abre(m);
+  for (const linea of escrito.teclas) await responde(una_a_una, linea);
   assert.strictEqual(await estado(una_a_una), 'terminado');
   const esperadas = await pantallas_de(una_a_una);
   assert.strictEqual(esperadas.length, 6, 'screens: the menu, then one for each calculation');
   assert.strictEqual(await solas(una_a_una), 3);
   await cierra(una_a_una);
 
-  const pegada = await abre();
-  await pegada.evaluate((t) => {
-    const datos = new DataTransfer();
-    datos.setData('text/plain', t);
-    document.getElementById('campo').dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: datos, bubbles: true, cancelable: true }));
-  }, caso.teclas.join('\n') + '\n');
-  await pegada.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado');
-  assert.strictEqual(await sesion(pegada), eco(caso));
+  const pegada = await abre(m, { servida: true });
+  await pega(m, pegada, escrito.teclas.join('\n') + '\n');
+  await termina(pegada);
+  assert.strictEqual(await sesion(pegada), eco(escrito));
   assert.deepStrictEqual(await pantallas_de(pegada), esperadas);
   assert.strictEqual(await solas(pegada), 3);
   assert.deepStrictEqual(await ajenos(pegada), []);
@@ -351,11 +478,12 @@ test('a pasted batch shows the same screens as its answers given one by one, ' +
   await cierra(pegada);
 });
 
-// The page's side alone: a stand-in for barraje writes what a case gives,
-// then waits for an answer. The screens and the session must be the text
-// written, split at the clearing codes (none empty but the current one),
-// with only the page's own elements, and the earlier screens kept in full
-// groups but for the last one and the last two screens.
+// The page's side alone: a stand-in for barraje, put in the page before
+// its own code, writes what a case gives, then waits for an answer. The
+// screens and the session must be the text written, split at the clearing
+// codes (none empty but the current one), with only the page's own
+// elements, and the earlier screens kept in full groups but for the last
+// one and the last two screens.
 {
   const B = '\x1b[H\x1b[2J';
   const pantallas_de = (k) => Array.from({ length: 20 }, (_, i) => `pantalla ${k + i}\n`).join(B);
@@ -372,23 +500,26 @@ test('a pasted batch shows the same screens as its answers given one by one, ' +
     { nombre: 'NUL and CR between clearing codes, which markup would lose',
       escrituras: [[1, 'a' + B + 'x\0y\r\nz' + B + '\0' + B + 'q']], grupos: [1] },
   ];
-  for (const caso of escrituras) {
-    test(`the page's screens: ${caso.nombre}`, async () => {
-      const vista = await abre({
-        preparar: (v) => v.evaluateOnNewDocument((lista) => {
-          const programa = ({ consola }) => Promise.resolve({
-            ejecuta: async () => {
-              const codifica = new TextEncoder();
-              for (const [fd, texto] of lista) consola.escribe(fd, codifica.encode(texto));
-              await consola.lee(1);
-              return 0;
-            },
-          });
-          // The program's own script, when chosen, cannot take its place.
-          Object.defineProperty(globalThis, 'subestaciones_barraje', { get: () => programa, set: () => {} });
-        }, caso.escrituras),
-      });
-      const piezas = caso.escrituras.map(([, texto]) => texto).join('').split(B);
+  function sustituye(lista) {
+    const programa = ({ consola }) => Promise.resolve({
+      ejecuta: async () => {
+        const codifica = new TextEncoder();
+        for (const [fd, texto] of lista) consola.escribe(fd, codifica.encode(texto));
+        await consola.lee(1);
+        return 0;
+      },
+    });
+    // The program's own script, when chosen, cannot take its place.
+    Object.defineProperty(globalThis, 'subestaciones_barraje', { get: () => programa, set: () => {} });
+  }
+  for (const [k, prueba] of escrituras.entries()) {
+    caso(`the page's screens: ${prueba.nombre}`, async (t, m) => {
+      const archivo = path.join(trabajo, `sustituto-${m.nombre}-${k}.html`);
+      const datos = JSON.stringify(prueba.escrituras).replaceAll('<', '\\u003c');
+      fs.writeFileSync(archivo, fs.readFileSync(pagina, 'utf8').replace(
+        '<head>', `<head>\n<script>(${sustituye.toString()})(${datos});</script>`));
+      const vista = await abre(m, { archivo });
+      const piezas = prueba.escrituras.map(([, texto]) => texto).join('').split(B);
       const esperadas = [...piezas.slice(0, -1).filter((p) => p !== ''), piezas[piezas.length - 1]];
       const visto = await vista.evaluate(() => {
         const registro = document.querySelector('.registro:not([hidden])');
@@ -404,26 +535,26 @@ test('a pasted batch shows the same screens as its answers given one by one, ' +
           ajenos: [...registro.querySelectorAll('*')]
             .filter((e) => !e.closest('#respuesta') && !e.matches('div.grupo, div.pantalla, span.pregunta, span.error'))
             .map((e) => e.outerHTML),
-          roto: globalThis.roto,
+          roto: globalThis.roto === undefined ? null : globalThis.roto,
         };
       });
       assert.deepStrictEqual(visto.pantallas, esperadas);
       assert.strictEqual(await sesion(vista), piezas.join(''));
-      assert.deepStrictEqual(visto.grupos, caso.grupos);
+      assert.deepStrictEqual(visto.grupos, prueba.grupos);
       assert.strictEqual(visto.solas, 3);
       assert.deepStrictEqual(visto.ajenos, []);
-      assert.strictEqual(visto.roto, undefined);
+      assert.strictEqual(visto.roto, null);
       await cierra(vista);
     });
   }
 }
 
-test('a dropped answers file and one chosen with the file button are read as pasted', async () => {
-  const vista = await abre();
+caso('a dropped answers file and one chosen with the file button are read as pasted', async (t, m) => {
+  const vista = await abre(m);
   const potenciales = caso_de('aterrizaje_potenciales');
   await vista.click('nav button[data-programa="aterrizaje"]');
   await espera(vista);
-  const texto = fs.readFileSync(path.resolve(__dirname, '../..', potenciales.entrada), 'utf8');
+  const texto = fs.readFileSync(path.join(raiz, potenciales.entrada), 'utf8');
   await vista.evaluate((t) => {
     const datos = new DataTransfer();
     datos.items.add(new File([t], 'potenciales.entrada', { type: '' }));
@@ -431,35 +562,38 @@ test('a dropped answers file and one chosen with the file button are read as pas
     zona.dispatchEvent(new DragEvent('dragover', { dataTransfer: datos, bubbles: true, cancelable: true }));
     zona.dispatchEvent(new DragEvent('drop', { dataTransfer: datos, bubbles: true, cancelable: true }));
   }, texto);
-  await vista.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado');
+  await termina(vista);
   assert.strictEqual(await sesion(vista), eco(potenciales));
 
   const nivel = caso_de('aislamiento_nivel_del_mar');
   await vista.click('nav button[data-programa="aislamiento"]');
   await espera(vista);
   const boton = await vista.$('#archivo');
-  await boton.uploadFile(path.resolve(__dirname, '../..', nivel.entrada));
-  await vista.waitForFunction(() => globalThis.subestaciones.estado() === 'terminado');
+  await boton.uploadFile(path.join(raiz, nivel.entrada));
+  await termina(vista);
   assert.strictEqual(await sesion(vista), eco(nivel));
   await cierra(vista);
 });
 
-test('on a small phone: the field, its keyboard and its buttons; a long answer erased with ' +
-     'Backspace leaves the screen, the session and the program agreeing', async () => {
-  const vista = await abre({ pantalla: '320x568' });
+caso('on a small phone: the field, its keyboard and its buttons; a long answer erased with ' +
+     'Backspace leaves the screen, the session and the program agreeing', async (t, m) => {
+  const vista = await abre(m, { pantalla: '320x568' });
+  // WebKitGTK, with no keyboard on the screen, has no enterKeyHint to read it by.
   const campo = await vista.$eval('#campo', (c) => ({
-    pista: c.placeholder, tecla: c.enterKeyHint, teclado: c.inputMode,
+    pista: c.placeholder, tecla: c.getAttribute('enterkeyhint'), teclado: c.inputMode,
     visible: c.getBoundingClientRect().width > 0,
   }));
   assert.deepStrictEqual(campo, { pista: 'Escriba aquí su respuesta', tecla: 'send', teclado: 'decimal',
                                   visible: true });
   // The keyboard for numbers may lack the sign and the exponent: buttons give them.
-  await vista.tap('[data-signo="-"]');
-  await vista.keyboard.type('2.5');
-  await vista.tap('[data-signo="e"]');
-  await vista.keyboard.type('3');
-  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '-2.5e3');
-  await vista.$eval('#campo', (c) => { c.value = ''; });
+  await parte(t, m, 'touch screens', async () => {
+    await vista.tap('[data-signo="-"]');
+    await vista.keyboard.type('2.5');
+    await vista.tap('[data-signo="e"]');
+    await vista.keyboard.type('3');
+    assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '-2.5e3');
+    await vista.$eval('#campo', (c) => { c.value = ''; });
+  });
   await vista.focus('#campo');
   const largo = '9'.repeat(70);
   await vista.keyboard.type(largo);
@@ -476,41 +610,41 @@ test('on a small phone: the field, its keyboard and its buttons; a long answer e
   await cierra(vista);
 });
 
-test('Tab and Shift+Tab reach every control in order, and the field keeps no Tab', async () => {
-  const vista = await abre();
+caso('Tab and Shift+Tab reach every control in order, and the field keeps no Tab', async (t, m) => {
+  const vista = await abre(m);
   const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'enlace',
-                 'archivo', 'campo', 'intro'];
-  const foco = () => vista.evaluate(() => {
-    const e = document.activeElement;
-    return e.dataset.programa || e.id || e.tagName;
-  });
-  // From the field, where the page puts the focus, round the page once: past
-  // the last control the focus leaves the page (no trap) and comes back to
-  // the first.
-  assert.strictEqual(await foco(), 'campo');
-  const ronda = async (atras) => {
+                 'archivo', 'SUMMARY', 'campo', 'intro'];
+  const ronda = async (n, atras) => {
     const vistos = [];
-    for (let k = 0; k <= orden.length; k++) {
-      if (atras) await vista.keyboard.down('Shift');
-      await vista.keyboard.press('Tab');
-      if (atras) await vista.keyboard.up('Shift');
-      vistos.push(await foco());
+    for (let k = 0; k < n; k++) {
+      if (atras) await con_mayusculas(vista, 'Tab');
+      else await vista.keyboard.press('Tab');
+      vistos.push(await foco(vista));
     }
     return vistos;
   };
-  const fuera = (lista) => lista.filter((c) => orden.includes(c));
-  const adelante = await ronda(false);
-  assert.deepStrictEqual(fuera(adelante), [...orden.slice(9), ...orden.slice(0, 9)]);
-  assert.ok(adelante.includes('BODY'), 'the focus never left the page');
+  // From the field, where the page puts the focus, to the last control;
+  // from the first to the last, and back.
+  assert.strictEqual(await foco(vista), 'campo');
+  assert.deepStrictEqual(await ronda(1, false), ['intro']);
   assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '');
-  const atras = await ronda(true);
-  assert.deepStrictEqual(fuera(atras).slice(0, orden.length), [...orden.slice(0, 8).reverse(), ...orden.slice(8).reverse()]);
+  await vista.focus('nav button[data-programa="barraje"]');
+  assert.deepStrictEqual(await ronda(orden.length - 1, false), orden.slice(1));
+  assert.deepStrictEqual(await ronda(orden.length - 1, true), orden.slice(0, -1).reverse());
+  // Past the last control the focus leaves the page (no trap) and comes
+  // back to the first.
+  await parte(t, m, 'Tab past the last control leaves the page and comes back', async () => {
+    await vista.focus('#campo');
+    const adelante = await ronda(orden.length + 1, false);
+    assert.ok(adelante.includes('BODY'), `the focus never left the page: ${adelante}`);
+    assert.deepStrictEqual(adelante.filter((c) => orden.includes(c)), [...orden.slice(10), ...orden.slice(0, 10)]);
+  });
   await cierra(vista);
 });
 
-test('each program keeps its session: switching away and back shows it waiting where it was',
-     async () => {
-  const vista = await abre();
+caso('each program keeps its session: switching away and back shows it waiting where it was',
+     async (t, m) => {
+  const vista = await abre(m);
   await vista.focus('#campo');
   await responde(vista, '1');
   const barraje = await sesion(vista);
@@ -524,7 +658,7 @@ test('each program keeps its session: switching away and back shows it waiting w
   await vista.click('nav button[data-programa="barraje"]');
   assert.strictEqual(await sesion(vista), barraje);
   assert.strictEqual(await estado(vista), 'espera');
-  assert.strictEqual(await vista.evaluate(() => document.activeElement.id), 'campo');
+  assert.strictEqual(await foco(vista), 'campo');
   assert.strictEqual(await vista.$eval('#campo', (c) => c.getAttribute('aria-label')),
                      'Material ( 1,2 o 3 ) :');
   assert.deepStrictEqual(await en_vista(vista).then((v) => [v.campo, v.pregunta]), [true, true]);
@@ -537,8 +671,8 @@ test('each program keeps its session: switching away and back shows it waiting w
   await cierra(vista);
 });
 
-test('Reiniciar and a reload ask before throwing answers away', async () => {
-  const vista = await abre();
+caso('Reiniciar and a reload ask before throwing answers away', async (t, m) => {
+  const vista = await abre(m);
   const dialogos = [];
   let acepta = false;
   vista.on('dialog', (d) => {
@@ -559,10 +693,12 @@ test('Reiniciar and a reload ask before throwing answers away', async () => {
   assert.deepStrictEqual(dialogos, ['confirm']);
   assert.strictEqual(await sesion(vista), con_respuesta);
 
-  await vista.evaluate(() => { location.reload(); });
-  await new Promise((r) => setTimeout(r, 500));
-  assert.deepStrictEqual(dialogos, ['confirm', 'beforeunload']);
-  assert.strictEqual(await sesion(vista), con_respuesta);
+  await parte(t, m, 'a reload asks before answers are thrown away', async () => {
+    await vista.evaluate(() => { location.reload(); });
+    await pausa(500);
+    assert.deepStrictEqual(dialogos, ['confirm', 'beforeunload']);
+    assert.strictEqual(await sesion(vista), con_respuesta);
+  });
 
   // A line typed and not sent does not reach the new run either.
   acepta = true;
@@ -575,27 +711,20 @@ test('Reiniciar and a reload ask before throwing answers away', async () => {
   await cierra(vista);
 });
 
-test('a link replays its answers with their echo and waits; a bad one gives a notice', async () => {
+caso('a link replays its answers with their echo and waits; a bad one gives a notice', async (t, m) => {
   // An invalid entry too: a comma within an answer goes as %2C.
   const corregido = caso_de('barraje_corregido_y_fin_de_entrada');
   const enlace = '#barraje:1,1,3%2C7,10,100,5';
-  const vista = await abre({ servida: true, direccion: enlace });
+  const vista = await abre(m, { servida: true, direccion: enlace });
   assert.strictEqual(await sesion(vista), eco(corregido));
   assert.strictEqual(await estado(vista), 'espera');
   await vista.click('#enlace');
   await vista.waitForFunction(() => /enlace quedó copiado/.test(document.getElementById('aviso').textContent));
-  assert.strictEqual(await vista.evaluate(() => navigator.clipboard.readText()),
-                     `${origen}/index.html${enlace}`);
+  assert.strictEqual(await m.lee_portapapeles(vista), `${origen}/index.html${enlace}`);
   await cierra(vista);
 
-  const casos_malos = [
-    ['#barraje:1,%E0%A4%A', /mal formado/],
-    ['#otro:1,2', /no nombra ningún programa/],
-    ['#aterrizaje:1,%0A2', /caracteres de control/],
-    ['#barraje:' + '1,'.repeat(9000), /demasiado largo/],
-  ];
-  for (const [direccion, mensaje] of casos_malos) {
-    const mala = await abre({ servida: true, direccion });
+  for (const [direccion, mensaje] of enlaces_malos) {
+    const mala = await abre(m, { servida: true, direccion });
     assert.match(await aviso(mala), mensaje);
     assert.match(await aviso(mala), /La sesión empieza vacía/);
     const texto = await sesion(mala);
@@ -604,40 +733,212 @@ test('a link replays its answers with their echo and waits; a bad one gives a no
   }
 });
 
-test('printing gives the whole session, without the page\'s controls', async () => {
-  const caso = caso_de('aterrizaje_red_tierra');
-  const vista = await abre({ direccion: '#aterrizaje' });
+const enlaces_malos = [
+  ['#barraje:1,%E0%A4%A', /mal formado/],
+  ['#otro:1,2', /no nombra ningún programa/],
+  ['#aterrizaje:1,%0A2', /caracteres de control/],
+  ['#barraje:' + '1,'.repeat(9000), /demasiado largo/],
+];
+
+// As typed into the address bar of a tab that shows the page: only the
+// fragment changes.
+const a_la_direccion = (vista, fragmento) => vista.evaluate((f) => { location.hash = f; }, fragmento);
+
+caso('a link entered in an open page replays as on opening, asking first for a session it would lose',
+     async (t, m) => {
+  const potenciales = eco(caso_de('aterrizaje_potenciales'));
+  const vista = await abre(m, { servida: true });
+  const dialogos = [];
+  let acepta = false;
+  vista.on('dialog', (d) => {
+    dialogos.push(d.message());
+    if (acepta) d.accept();
+    else d.dismiss();
+  });
   await vista.focus('#campo');
-  for (const linea of caso.teclas) await responde(vista, linea);
-  const pdf = path.join(descargas, 'sesion.pdf');
+  await responde(vista, '1');
+  const barraje = await sesion(vista);
+
+  const esperas = () => vista.evaluate(() => globalThis.subestaciones.esperas);
+
+  // Another program's link: its session had no answers, nothing is asked,
+  // and the session shown before is kept.
+  let antes = await esperas();
+  await a_la_direccion(vista, '#aterrizaje:1,3000,0.5');
+  await vista.waitForFunction(() => document.title.startsWith('aterrizaje'));
+  await espera(vista, antes);
+  assert.deepStrictEqual(dialogos, []);
+  assert.strictEqual(await sesion(vista), hasta(potenciales, 'Opción : '));
+  assert.strictEqual(await foco(vista), 'campo');
+  await vista.click('nav button[data-programa="barraje"]');
+  assert.strictEqual(await sesion(vista), barraje);
+
+  // The same program's link asks, as Reiniciar does; kept, the session and
+  // the address stay as they were.
+  await vista.click('nav button[data-programa="aterrizaje"]');
+  await a_la_direccion(vista, '#aterrizaje:1,3000,0.5,4');
+  await preguntas(vista, dialogos, 1);
+  await vista.waitForFunction(() => location.hash === '#aterrizaje');
+  assert.match(dialogos[0], /¿Borrar la sesión de aterrizaje, con sus respuestas, .*del enlace\?/);
+  assert.strictEqual(await sesion(vista), hasta(potenciales, 'Opción : '));
+  acepta = true;
+  await a_la_direccion(vista, '#aterrizaje:1,3000,0.5,4');
+  await termina(vista);
+  await preguntas(vista, dialogos, 2);
+  assert.strictEqual(await sesion(vista), potenciales);
+
+  // A bad link as on opening: its notice, its program's session empty,
+  // asked first if that had answers: barraje's and aterrizaje's had.
+  for (const [direccion, mensaje] of enlaces_malos.slice(0, 3)) {
+    antes = await esperas();
+    await a_la_direccion(vista, direccion);
+    await vista.waitForFunction((m) => new RegExp(m).test(document.getElementById('aviso').textContent),
+                                { timeout: 15000 }, mensaje.source);
+    await espera(vista, antes);
+    assert.match(await aviso(vista), /La sesión empieza vacía/);
+    const texto = await sesion(vista);
+    assert.ok(texto.endsWith(' : ') && !/ : \S+\n/.test(texto), `not an empty session: ${texto}`);
+    assert.strictEqual(await vista.evaluate(() => location.hash), direccion.replace(/:.*/, '')
+      .replace('#otro', '#barraje'));
+  }
+  await preguntas(vista, dialogos, 4);
+  assert.match(dialogos[2], /sesión de barraje, con sus respuestas, y empezar el programa de nuevo\?$/);
+  assert.match(dialogos[3], /sesión de aterrizaje, con sus respuestas, y empezar el programa de nuevo\?$/);
+  await cierra(vista);
+});
+
+// The worked examples: one chosen from each program, by the keyboard or
+// the mouse, each starting its program with its answers, as its link on
+// opening does. Shown with the list open on a screen of each size.
+{
+  const lista = ejemplos_del_repositorio();
+  const elecciones = [
+    { escrito: 'barraje_flecha_cobre', pantalla: 'telefono', teclado: true, con_respuestas: true },
+    { escrito: 'aterrizaje_potenciales', pantalla: '1366x657', teclado: true },
+    { escrito: 'aislamiento_nivel_del_mar', pantalla: '1280x800', teclado: false, lista_entera: true },
+  ];
+  for (const eleccion of elecciones) {
+    const escrito = caso_de(eleccion.escrito);
+    const k = lista.findIndex((e) => e.archivo === escrito.entrada);
+    const enlace = `#${escrito.programa}:${lista[k].respuestas.join(',')}`;
+    caso(`«Ejemplos resueltos»: ${lista[k].titulo} on ${eleccion.pantalla}`, async (t, m) => {
+      const vista = await abre(m, { pantalla: eleccion.pantalla });
+      const dialogos = [];
+      let acepta = false;
+      vista.on('dialog', (d) => {
+        dialogos.push(d.message());
+        if (acepta) d.accept();
+        else d.dismiss();
+      });
+      if (eleccion.con_respuestas) await responde(vista, '1');
+
+      if (eleccion.lista_entera) {
+        // Every example of the folder, under its program, with its title,
+        // as the link that replays its answers.
+        const en_la_pagina = await vista.$$eval('#ejemplos li a', (l) => l.map((a) => ({
+          programa: a.closest('.ejemplos-programa').querySelector('h2').textContent,
+          respuestas: a.getAttribute('href').replace(/^#[a-z]+:/, '').split(',').map(decodeURIComponent),
+          titulo: a.textContent.replace(/\u00a0/g, ' '),
+          enlace: a.getAttribute('href').replace(/:.*/, ''),
+        })));
+        assert.deepStrictEqual(en_la_pagina, lista.map((e) => ({
+          programa: e.programa, respuestas: e.respuestas, titulo: e.titulo, enlace: '#' + e.programa })));
+      }
+
+      // The list opens as a disclosure does, from its summary (where Tab
+      // takes it in the order of the page), and Tab goes down the list.
+      const abre_lista = async () => {
+        if (await vista.$eval('#ejemplos', (d) => d.open)) return;
+        if (eleccion.teclado) {
+          await vista.focus('#ejemplos > summary');
+          await vista.keyboard.press('Enter');
+        } else {
+          await vista.click('#ejemplos > summary');
+        }
+        assert.ok(await vista.$eval('#ejemplos', (d) => d.open), 'the list did not open');
+      };
+      const elige = async () => {
+        await abre_lista();
+        if (!eleccion.teclado) return vista.click(`#ejemplos a[href="${enlace}"]`);
+        await vista.focus('#ejemplos > summary');
+        for (let n = 0; n <= k; n++) await vista.keyboard.press('Tab');
+        assert.strictEqual(await foco(vista), enlace);
+        return vista.keyboard.press('Enter');
+      };
+      await abre_lista();
+      await vista.evaluate(() => window.scrollTo(0, 0));
+      await vista.screenshot({ path: path.join(capturas, `${m.nombre}-ejemplos-${eleccion.pantalla}.png`) });
+      const antes = await sesion(vista);
+      await elige();
+      if (eleccion.con_respuestas) {
+        // The session had answers: asked first, and kept.
+        await preguntas(vista, dialogos, 1);
+        assert.match(dialogos[0], new RegExp(`sesión de ${escrito.programa}, .*del enlace\\?$`));
+        assert.strictEqual(await sesion(vista), antes);
+        acepta = true;
+        await elige();
+        await preguntas(vista, dialogos, 2);
+      }
+      await termina(vista);
+      assert.strictEqual(await sesion(vista), eco(escrito));
+      assert.strictEqual(dialogos.length, eleccion.con_respuestas ? 2 : 0);
+      const despues = await vista.evaluate(() => ({
+        hash: location.hash, abierta: document.getElementById('ejemplos').open,
+        programa: document.querySelector('nav button[aria-pressed="true"]').dataset.programa,
+      }));
+      assert.deepStrictEqual(despues, { hash: enlace, abierta: false, programa: escrito.programa });
+      if (eleccion.con_respuestas) {
+        // Chosen again while its link is the address: it starts again.
+        await vista.evaluate(() => { document.querySelector('.registro:not([hidden])').dataset.visto = ''; });
+        await elige();
+        await preguntas(vista, dialogos, 3);
+        await vista.waitForFunction(() => document.querySelector('.registro:not([hidden]):not([data-visto])'));
+        await termina(vista);
+        assert.strictEqual(await sesion(vista), eco(escrito));
+      }
+      await cierra(vista);
+    });
+  }
+}
+
+caso('printing gives the whole session, without the page\'s controls', async (t, m) => {
+  const escrito = caso_de('aterrizaje_red_tierra');
+  const vista = await abre(m, { direccion: '#aterrizaje' });
+  await vista.focus('#campo');
+  for (const linea of escrito.teclas) await responde(vista, linea);
+  const pdf = path.join(trabajo, `sesion-${m.nombre}.pdf`);
   await vista.pdf({ path: pdf, format: 'A4' });
   const texto = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
   const lineas = (t) => t.split('\n').map((l) => l.replace(/\s+/g, ' ').trim()).filter((l) => l !== '');
   const impresas = lineas(texto);
   let k = 0;
-  for (const linea of lineas(eco(caso))) {
+  for (const linea of lineas(eco(escrito))) {
     while (k < impresas.length && impresas[k] !== linea) k++;
     assert.ok(k < impresas.length, `«${linea}» is missing from the printed page, or out of order`);
   }
-  for (const control of ['Reiniciar el programa', 'Copiar la sesión', 'Intro', 'barras rígidas']) {
+  for (const control of ['Reiniciar el programa', 'Copiar la sesión', 'Intro', 'barras rígidas',
+                         'Ejemplos resueltos']) {
     assert.ok(!texto.includes(control), `the printed page shows «${control}»`);
   }
   await cierra(vista);
-});
+}, 'printing');
 
-test('axe-core finds no WCAG 2.1 A or AA violation, in light and dark', async () => {
+caso('axe-core finds no WCAG 2.1 A or AA violation, in light and dark', async (t, m) => {
   for (const esquema of ['light', 'dark']) {
-    const vista = await abre();
-    await vista.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: esquema }]);
+    const vista = await abre(m, { esquema });
+    assert.strictEqual(await vista.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
+                       esquema === 'dark', 'the colour scheme');
     await vista.evaluate(axe);
     const revisa = async (momento) => {
-      const r = await vista.evaluate(() => globalThis.axe.run(document, {
+      const faltas = await vista.evaluate(() => globalThis.axe.run(document, {
         runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-      }));
-      const faltas = r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      }).then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
       assert.deepStrictEqual(faltas, [], `${esquema}, ${momento}`);
     };
     await revisa('at the start');
+    await vista.click('#ejemplos > summary');
+    await revisa('with the worked examples listed');
+    await vista.click('#ejemplos > summary');
     await vista.focus('#campo');
     await responde(vista, '1');
     await responde(vista, '1');
@@ -652,9 +953,9 @@ test('axe-core finds no WCAG 2.1 A or AA violation, in light and dark', async ()
   }
 });
 
-test('published: the manifest and the service worker are found, it works offline and can be installed', async () => {
-  const contexto = await navegador.createBrowserContext();
-  const vista = await abre({ servida: true, contexto });
+caso('published: the manifest and the service worker are found, it works offline and can be installed',
+     async (t, m) => {
+  const vista = await abre(m, { servida: true, aparte: true });
   const manifiesto = await vista.evaluate(async () => {
     const enlace = document.querySelector('link[rel="manifest"]');
     const m = await (await fetch(enlace.href)).json();
@@ -665,25 +966,46 @@ test('published: the manifest and the service worker are found, it works offline
   assert.strictEqual(manifiesto.display, 'standalone');
   await vista.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
     .catch(() => {});
-  await vista.setOfflineMode(true);
-  await vista.reload({ waitUntil: 'load' });
-  await espera(vista);
-  assert.ok(await vista.evaluate(() => navigator.serviceWorker.controller !== null), 'not served by the worker');
-  await vista.focus('#campo');
-  await responde(vista, '1');
-  assert.match(await sesion(vista), /Opción : 1\n/);
+  sin_red = true;
+  try {
+    await vista.reload({ waitUntil: 'load' });
+    await espera(vista);
+    assert.ok(await vista.evaluate(() => navigator.serviceWorker.controller !== null), 'not served by the worker');
+    await vista.focus('#campo');
+    await responde(vista, '1');
+    assert.match(await sesion(vista), /Opción : 1\n/);
+  } finally {
+    sin_red = false;
+  }
   await cierra(vista);
-  await contexto.close();
 
   // Installable as an app: Chromium finds nothing missing (outside a private
   // window, where it never installs).
-  const instalable = await abre({ servida: true });
-  const cdp = await instalable.createCDPSession();
-  assert.deepStrictEqual((await cdp.send('Page.getAppManifest')).errors, []);
-  assert.deepStrictEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
-  await cierra(instalable);
-
-  const propias = ['/index.html', '/manifest.webmanifest', '/sw.js', '/', '/icono.svg',
-                   '/icono-192.png', '/icono-512.png'];
-  assert.deepStrictEqual(servidas.filter((r) => !propias.includes(r)), []);
+  await parte(t, m, 'installable as an app', async () => {
+    const instalable = await abre(m, { servida: true });
+    const cdp = await instalable.createCDPSession();
+    assert.deepStrictEqual((await cdp.send('Page.getAppManifest')).errors, []);
+    assert.deepStrictEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+    await cierra(instalable);
+  });
 });
+
+for (const nombre of elegidos) {
+  describe(nombre, () => {
+    let m;
+    before(async () => {
+      m = motores.motor(nombre, path.join(trabajo, nombre), origen);
+      en_marcha = m;
+      const dejados = Object.entries(fuera).filter(([, motores_]) => motores_[nombre] !== undefined);
+      console.log(`${nombre}: left out here: ${dejados.length === 0 ? 'nothing' : ''}` +
+                  dejados.map(([que, por]) => `\n  ${que}: ${por[nombre]}`).join(''));
+    });
+    after(async () => {
+      if (m) await m.cierra();
+      en_marcha = null;
+    });
+    for (const { nombre: que, prueba, entero } of casos_pagina) {
+      test(que, { skip: entero === undefined ? false : fuera[entero][nombre] }, (t) => prueba(t, m));
+    }
+  });
+}
