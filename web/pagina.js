@@ -20,6 +20,10 @@
   const por_grupo = 16;
   const sueltas = 2;
   const codifica = new TextEncoder();
+  // How the programs start each line of the working, when asked to show it.
+  const marca = '    \u00bb ';
+  // Where the choice to show the working is kept between visits.
+  const clave_desarrollo = 'subestaciones.desarrollo';
 
   const consola = document.getElementById('consola');
   const registros = document.getElementById('registros');
@@ -27,6 +31,7 @@
   const campo = document.getElementById('campo');
   const aviso = document.getElementById('aviso');
   const reinicia = document.getElementById('reinicia');
+  const casilla = document.getElementById('desarrollo');
 
   // Each program's code is kept as text in the page and run the first time
   // that program is chosen: the others cost nothing at start-up.
@@ -59,6 +64,62 @@
     return texto.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
   }
 
+  // The working's lines, each in an element of its own that sets it apart
+  // and that a screen reader announces as a step (by its style, which adds
+  // nothing to the text): the text itself stays the program's bytes, to
+  // copy, select and print as written. `texto` is whole lines but maybe
+  // its last.
+  function con_pasos(texto) {
+    const fragmento = document.createDocumentFragment();
+    if (!texto.includes(marca)) {
+      fragmento.append(texto);
+      return fragmento;
+    }
+    let llano = '';
+    for (const linea of texto.split('\n').map((l, k, todas) => (k < todas.length - 1 ? l + '\n' : l))) {
+      if (!linea.startsWith(marca)) {
+        llano += linea;
+        continue;
+      }
+      if (llano !== '') fragmento.append(llano);
+      llano = '';
+      const paso = document.createElement('span');
+      paso.className = 'paso';
+      paso.textContent = linea.endsWith('\n') ? linea.slice(0, -1) : linea;
+      fragmento.append(paso);
+      if (linea.endsWith('\n')) llano = '\n';
+    }
+    if (llano !== '') fragmento.append(llano);
+    return fragmento;
+  }
+
+  // The same for markup, already escaped: its lines are the text's.
+  function marcado_con_pasos(marcado) {
+    if (!marcado.includes(marca)) return marcado;
+    return marcado.split('\n')
+      .map((l) => (l.startsWith(marca) ? '<span class="paso">' + l + '</span>' : l))
+      .join('\n');
+  }
+
+  // Whether the programs show their working: the reader's last choice, if
+  // the browser keeps one for pages opened this way.
+  function preferencia() {
+    try {
+      return globalThis.localStorage.getItem(clave_desarrollo) === 'si';
+    } catch {
+      return false;
+    }
+  }
+  function guarda_preferencia(si) {
+    try {
+      globalThis.localStorage.setItem(clave_desarrollo, si ? 'si' : 'no');
+    } catch {
+      // Not kept: the choice holds while the page is open.
+    }
+  }
+  let desarrollo = preferencia();
+  const argumentos = () => (desarrollo ? ['--eco', '--desarrollo'] : ['--eco']);
+
   let actual = null;
 
   // One run of one program, with its text on the page.
@@ -73,6 +134,9 @@
       this.borrador = '';
       // The answers given, a line each, for the link that replays them.
       this.respuestas = [];
+      // What the program was given, as given (null: the end of the input),
+      // to replay the session with or without its working.
+      this.dado = [];
       this.listas = [];
       this.lector = null;
       this.fin_leido = false;
@@ -142,7 +206,7 @@
     // message), so that the waiting line starts empty.
     fija(mas) {
       const linea = this.pregunta.textContent;
-      if (linea !== '') this.pregunta.before(linea);
+      if (linea !== '') this.pregunta.before(con_pasos(linea));
       this.pregunta.textContent = '';
       if (mas !== '') {
         const error = document.createElement('span');
@@ -219,13 +283,13 @@
         for (const pieza of entre.split(borra)) {
           const pantalla = document.createElement('div');
           pantalla.className = 'pantalla';
-          pantalla.textContent = pieza;
+          pantalla.append(con_pasos(pieza));
           this.pantalla.before(pantalla);
         }
         this.agrupa(sueltas);
         return;
       }
-      const piezas = como_marcado(entre).split(borra);
+      const piezas = marcado_con_pasos(como_marcado(entre)).split(borra);
       const solas = piezas.splice(Math.max(0, piezas.length - sueltas));
       // Screens already on their own stay so only if nothing is grouped
       // after them.
@@ -250,7 +314,7 @@
       if (texto === '') return;
       const todo = this.pregunta.textContent + texto;
       const fin = todo.lastIndexOf('\n') + 1;
-      if (fin > 0) this.pregunta.before(todo.slice(0, fin));
+      if (fin > 0) this.pregunta.before(con_pasos(todo.slice(0, fin)));
       this.pregunta.textContent = todo.slice(fin);
     }
 
@@ -312,6 +376,7 @@
       const lineas = texto.split('\n');
       if (lineas[lineas.length - 1] === '') lineas.pop();
       this.respuestas.push(...lineas);
+      this.dado.push(texto);
       // The notice of an invalid entry is answered by the next entry.
       if (this.problema) this.avisa('', false);
       this.listas.push(codifica.encode(texto));
@@ -320,6 +385,7 @@
 
     termina_entrada() {
       if (this.estado === 'terminado' || !this.vigente) return;
+      this.dado.push(null);
       this.listas.push(null);
       this.entrega();
     }
@@ -420,7 +486,7 @@
   function activa(nombre) {
     if (sesiones[nombre] === undefined) {
       sesiones[nombre] = new Sesion(nombre);
-      sesiones[nombre].arranca(['--eco']);
+      sesiones[nombre].arranca(argumentos());
     }
     const esta = sesiones[nombre];
     if (actual !== null && actual !== esta) {
@@ -450,6 +516,36 @@
     if (actual !== null && actual.nombre === nombre) actual = null;
     campo.value = '';
     return activa(nombre);
+  }
+
+  // Shows or hides the working in every program. Each session that has
+  // started runs again with the other option on the answers it was given,
+  // which give the same session, as the programs are deterministic: what
+  // is typed and not sent stays in the field, and the program shown stays
+  // shown.
+  function pon_desarrollo(si) {
+    casilla.checked = si;
+    if (si === desarrollo) return;
+    desarrollo = si;
+    const mostrada = actual;
+    for (const nombre of nombres) {
+      const vieja = sesiones[nombre];
+      if (vieja === undefined) continue;
+      const dado = vieja.dado;
+      const borrador = vieja === mostrada ? campo.value : vieja.borrador;
+      vieja.vigente = false;
+      const nueva_sesion = new Sesion(nombre);
+      nueva_sesion.borrador = borrador;
+      vieja.registro.replaceWith(nueva_sesion.registro);
+      sesiones[nombre] = nueva_sesion;
+      if (vieja === mostrada) actual = null;
+      nueva_sesion.arranca(argumentos());
+      for (const pieza of dado) {
+        if (pieza === null) nueva_sesion.termina_entrada();
+        else nueva_sesion.envia(pieza);
+      }
+    }
+    if (mostrada !== null) activa(mostrada.nombre);
   }
 
   function elige(nombre) {
@@ -593,12 +689,15 @@
   });
 
   // The link that replays the answers given so far: #programa:a,b,c, each
-  // answer percent-encoded, commas within one too.
+  // answer percent-encoded, commas within one too; #programa+desarrollo:a,b,c
+  // with the working shown.
+  const sufijo_desarrollo = '+desarrollo';
   function enlace(sesion) {
     const codifica_respuesta = (r) => encodeURIComponent(r).replace(/,/g, '%2C');
     const base = location.href.replace(/#.*$/, '');
     const lista = sesion.respuestas.map(codifica_respuesta).join(',');
-    return base + '#' + sesion.nombre + (sesion.respuestas.length > 0 ? ':' + lista : '');
+    return base + '#' + sesion.nombre + (desarrollo ? sufijo_desarrollo : '') +
+      (sesion.respuestas.length > 0 ? ':' + lista : '');
   }
   document.getElementById('enlace').addEventListener('click', () => {
     copia(enlace(actual), 'El enlace quedó copiado: al abrirlo repite las respuestas dadas.');
@@ -619,8 +718,22 @@
     boton.addEventListener('click', () => elige(boton.dataset.programa));
   }
 
-  // An address's fragment: #programa, or #programa:respuestas to replay them.
+  // An address's fragment: #programa, or #programa:respuestas to replay
+  // them, the program's name followed by +desarrollo to show the working.
   function lee_direccion(fragmento) {
+    const direccion = lee_pedido(fragmento);
+    const nombre = direccion.nombre;
+    if (nombre.endsWith(sufijo_desarrollo)) {
+      direccion.nombre = nombre.slice(0, nombre.length - sufijo_desarrollo.length);
+      direccion.desarrollo = true;
+    }
+    if (!nombres.includes(direccion.nombre)) {
+      return { nombre: 'barraje', respuestas: null,
+               error: 'El enlace no nombra ningún programa de la página.' };
+    }
+    return direccion;
+  }
+  function lee_pedido(fragmento) {
     const pedido = fragmento.slice(1);
     if (pedido === '') return { nombre: 'barraje', respuestas: null };
     if (pedido.length > max_enlace) {
@@ -629,10 +742,6 @@
     }
     const dos_puntos = pedido.indexOf(':');
     const nombre = dos_puntos < 0 ? pedido : pedido.slice(0, dos_puntos);
-    if (!nombres.includes(nombre)) {
-      return { nombre: 'barraje', respuestas: null,
-               error: 'El enlace no nombra ningún programa de la página.' };
-    }
     if (dos_puntos < 0) return { nombre, respuestas: null };
     let respuestas;
     try {
@@ -658,6 +767,7 @@
     sesion: () => actual.texto(),
     estado: () => actual.estado,
     enlace: () => enlace(actual),
+    desarrollo: () => desarrollo,
   };
 
   // What an address does, on opening the page and in a page already open:
@@ -668,6 +778,7 @@
   function sigue(direccion) {
     const con_enlace = direccion.error === undefined && direccion.respuestas !== null;
     if (!puede_borrar(direccion.nombre, con_enlace ? ' con las respuestas del enlace' : '')) return false;
+    if (direccion.desarrollo) elige_desarrollo(true);
     const sesion = nueva(direccion.nombre);
     if (direccion.error !== undefined) {
       sesion.avisa(direccion.error + ' La sesión empieza vacía.', true);
@@ -679,6 +790,15 @@
     return true;
   }
 
+  casilla.checked = desarrollo;
+  // The reader's choice, by the control or by a link that shows the
+  // working, holds for the next visit too.
+  function elige_desarrollo(si) {
+    guarda_preferencia(si);
+    pon_desarrollo(si);
+  }
+  casilla.addEventListener('change', () => elige_desarrollo(casilla.checked));
+
   sigue(lee_direccion(location.hash));
 
   // An address typed into an open page, or history walked to one: only the
@@ -686,6 +806,7 @@
   window.addEventListener('hashchange', (evento) => {
     const otra = lee_direccion(location.hash);
     if (otra.respuestas === null && otra.error === undefined) {
+      if (otra.desarrollo) elige_desarrollo(true);
       if (otra.nombre !== actual.nombre) elige(otra.nombre);
     } else if (!sigue(otra)) {
       // Kept: the address goes back to what the page shows.

@@ -4,7 +4,8 @@
 // In a line, "\b" is the Backspace key and "\u0004" Ctrl-D; every line is
 // followed by Enter, except one that ends with Ctrl-D. The program ends after
 // the last line, with the case's "estado" (0 when not given). A case marked
-// "ejemplo" is its program's worked example, typed on every screen size.
+// "ejemplo" is its program's worked example, typed on every screen size; one
+// marked "desarrollo" runs with the working shown.
 'use strict';
 
 const fs = require('fs');

@@ -1,5 +1,6 @@
 // Writes down what the page must show for each case: the native program run
-// with --eco on the bytes the case's keys give, its standard output and error
+// with --eco (and --desarrollo, for a case that shows the working) on the
+// bytes the case's keys give, its standard output and error
 // stream together in the order written (<case>.eco). The page runs the same
 // program with its echo on and shows both streams, so its session must hold
 // these bytes exactly.
@@ -28,7 +29,8 @@ if (bin === undefined) {
 let fallos = 0;
 for (const caso of casos()) {
   // Both streams into one pipe, as the page receives them.
-  const r = spawnSync('sh', ['-c', '"$0" --eco 2>&1', path.resolve(bin, caso.programa)], {
+  const opciones = caso.desarrollo ? '--eco --desarrollo' : '--eco';
+  const r = spawnSync('sh', ['-c', `"$0" ${opciones} 2>&1`, path.resolve(bin, caso.programa)], {
     input: entrada(caso.teclas),
     encoding: 'utf8',
   });

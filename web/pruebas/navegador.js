@@ -161,11 +161,31 @@ const pantallas = {
   '1280x800-zoom-200': { width: 640, height: 400, deviceScaleFactor: 2 },
 };
 
+// Where the page keeps the choice to show the working.
+const clave_desarrollo = 'subestaciones.desarrollo';
+
 // A page of its own, from disk (with every other request refused, where
 // the engine shows them) or from the server; it waits for the first
-// question. `archivo` is another page to open from disk.
+// question. `archivo` is another page to open from disk. The pages of an
+// engine share their storage: each opens with the working's choice
+// forgotten, as on a first visit, and shown again without it if an earlier
+// page had left it on.
 async function abre(m, { pantalla = '1280x800', servida = false, direccion = '', esquema = 'light',
                          aparte = false, archivo = pagina } = {}) {
+  const vista = await abre_como_estaba(m, { pantalla, servida, direccion, esquema, aparte, archivo });
+  const recordado = await vista.evaluate((clave) => {
+    const habia = localStorage.getItem(clave) === 'si';
+    localStorage.removeItem(clave);
+    return habia && !/^#[a-z]+\+desarrollo/.test(location.hash);
+  }, clave_desarrollo);
+  if (recordado) {
+    await vista.reload({ waitUntil: 'load' });
+    await espera(vista);
+  }
+  return vista;
+}
+
+async function abre_como_estaba(m, { pantalla, servida, direccion, esquema, aparte, archivo }) {
   const vista = await m.pagina({ pantalla: pantallas[pantalla], esquema, aparte });
   const direccion_completa = servida ? `${origen}/index.html${direccion}` :
     pathToFileURL(path.resolve(archivo)).href + direccion;
@@ -217,6 +237,7 @@ async function cierra(vista) {
 const estado = (vista) => vista.evaluate(() => globalThis.subestaciones.estado());
 const sesion = (vista) => vista.evaluate(() => globalThis.subestaciones.sesion());
 const aviso = (vista) => vista.$eval('#aviso', (e) => e.textContent);
+const con_desarrollo = (vista) => vista.$eval('#desarrollo', (c) => c.checked);
 const pausa = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Until the program waits for input again, or has ended; also after a
@@ -357,6 +378,11 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
     caso(`${escrito.nombre} on ${nombre_pantalla}`, async (t, m) => {
       const vista = await abre(m, { pantalla: nombre_pantalla,
                                     servida: nombre_pantalla.startsWith('1280x800-zoom') });
+      if (escrito.desarrollo) {
+        const antes = await vista.evaluate(() => globalThis.subestaciones.esperas);
+        await vista.click('#desarrollo');
+        await espera(vista, antes);
+      }
       await vista.click(`nav button[data-programa="${escrito.programa}"]`);
       await espera(vista);
       for (const [k, linea] of escrito.teclas.entries()) {
@@ -369,12 +395,16 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
         assert.ok(v.campo && v.pregunta,
                   `after «${linea}» the question «${v.texto}» or its field is out of view ` +
                   `(${JSON.stringify(v)})`);
-        if (k === 1 && (nombre_pantalla === 'telefono' || nombre_pantalla === '1366x657')) {
-          await vista.screenshot({ path: path.join(capturas, `${m.nombre}-${escrito.programa}-${nombre_pantalla}.png`) });
+        // With the working, once a result and its steps are on the screen.
+        const captura = escrito.desarrollo ? escrito.teclas.length - 2 : 1;
+        if (k === captura && (nombre_pantalla === 'telefono' || nombre_pantalla === '1366x657')) {
+          const nombre = escrito.desarrollo ? escrito.nombre : escrito.programa;
+          await vista.screenshot({ path: path.join(capturas, `${m.nombre}-${nombre}-${nombre_pantalla}.png`) });
         }
       }
       assert.strictEqual(await estado(vista), 'terminado');
-      assert.strictEqual(await sesion(vista), eco(escrito), 'the session against --eco');
+      assert.strictEqual(await sesion(vista), eco(escrito),
+                         `the session against --eco${escrito.desarrollo ? ' --desarrollo' : ''}`);
       assert.ok((await aviso(vista)).startsWith(final_esperado(escrito)), await aviso(vista));
       const forma = await vista.evaluate(() => ({
         ancho: document.documentElement.scrollWidth,
@@ -613,7 +643,8 @@ caso('on a small phone: the field, its keyboard and its buttons; a long answer e
 caso('Tab and Shift+Tab reach every control in order, and the field keeps no Tab', async (t, m) => {
   const vista = await abre(m);
   const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'enlace',
-                 'archivo', 'SUMMARY', 'campo', 'intro'];
+                 'archivo', 'desarrollo', 'SUMMARY', 'campo', 'intro'];
+  const ultimo = orden.length - 1;
   const ronda = async (n, atras) => {
     const vistos = [];
     for (let k = 0; k < n; k++) {
@@ -637,7 +668,8 @@ caso('Tab and Shift+Tab reach every control in order, and the field keeps no Tab
     await vista.focus('#campo');
     const adelante = await ronda(orden.length + 1, false);
     assert.ok(adelante.includes('BODY'), `the focus never left the page: ${adelante}`);
-    assert.deepStrictEqual(adelante.filter((c) => orden.includes(c)), [...orden.slice(10), ...orden.slice(0, 10)]);
+    assert.deepStrictEqual(adelante.filter((c) => orden.includes(c)),
+                           [...orden.slice(ultimo), ...orden.slice(0, ultimo)]);
   });
   await cierra(vista);
 });
@@ -669,6 +701,125 @@ caso('each program keeps its session: switching away and back shows it waiting w
   await vista.click('nav button[data-programa="aterrizaje"]');
   assert.strictEqual(await sesion(vista), aterrizaje);
   await cierra(vista);
+});
+
+// The working, shown and hidden mid-session: every program's session
+// replayed with the other option, the unsent answer left in the field; the
+// text, copied, is the native program's with the same options; each working
+// line in an element of its own, named for a screen reader as a step.
+caso('«Mostrar el desarrollo» mid-session, in every program at once, from the keyboard', async (t, m) => {
+  const flecha = eco(caso_de('barraje_flecha_cobre'));
+  const flecha_d = eco(caso_de('barraje_flecha_cobre_desarrollo'));
+  const red = eco(caso_de('aterrizaje_red_tierra'));
+  const red_d = eco(caso_de('aterrizaje_red_tierra_desarrollo'));
+  const inercia = 'Momento de inercia [ cm^4 ] : ';
+  const terreno = 'Resistividad del terreno [ohms-metro] : ';
+  const vista = await abre(m, { servida: true });
+  const esperas = () => vista.evaluate(() => globalThis.subestaciones.esperas);
+  // Space on the focused checkbox, as a person toggles it.
+  const alterna = async () => {
+    const antes = await esperas();
+    await vista.focus('#desarrollo');
+    await vista.keyboard.press(' ');
+    await espera(vista, antes);
+  };
+  const programa = async (nombre) => {
+    await vista.click(`nav button[data-programa="${nombre}"]`);
+    await espera(vista);
+  };
+  const pasos = () => vista.$$eval('.registro:not([hidden]) .paso', (l) => l.map((e) => e.textContent));
+  const lineas_de_pasos = (texto) => texto.split('\n').filter((l) => l.startsWith('    \u00bb '));
+
+  await programa('aterrizaje');
+  await vista.focus('#campo');
+  for (const linea of ['3', '5', '10']) await responde(vista, linea);
+  await programa('barraje');
+  await vista.focus('#campo');
+  for (const linea of ['1', '1', '10']) await responde(vista, linea);
+  await vista.keyboard.type('12');
+
+  await alterna();
+  assert.strictEqual(await con_desarrollo(vista), true);
+  assert.strictEqual(await sesion(vista), hasta(flecha_d, inercia));
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12');
+  assert.deepStrictEqual(await pasos(), lineas_de_pasos(hasta(flecha_d, inercia)));
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.getAttribute('aria-label')), inercia.trim());
+  await programa('aterrizaje');
+  assert.strictEqual(await sesion(vista), hasta(red_d, terreno));
+  assert.ok((await pasos()).length > 0, 'no working in aterrizaje');
+
+  // Each step's text for a screen reader begins by saying that it is one;
+  // Chromium shows its accessibility tree to its driver.
+  if (m.nombre === 'chromium') {
+    const arbol = await vista.accessibility.snapshot({ interestingOnly: false });
+    const nombres = [];
+    (function recorre(n) {
+      if (n.role === 'StaticText' && n.name) nombres.push(n.name);
+      for (const h of n.children || []) recorre(h);
+    })(arbol);
+    const primero = nombres.findIndex((n) => n.startsWith('    \u00bb ') || n.startsWith('\u00bb '));
+    assert.ok(primero > 0 && nombres[primero - 1] === 'Paso del desarrollo: ',
+              `a step read without its introduction: ${JSON.stringify(nombres.slice(primero - 2, primero + 1))}`);
+  }
+
+  // To the end of barraje's worked example: copied, the working's bytes.
+  await programa('barraje');
+  await vista.focus('#campo');
+  await vista.$eval('#campo', (c) => { c.value = ''; });
+  for (const linea of ['100', '5', '6']) await responde(vista, linea);
+  assert.strictEqual(await estado(vista), 'terminado');
+  await vista.click('#copia');
+  await vista.waitForFunction(() => /copiada/.test(document.getElementById('aviso').textContent));
+  assert.strictEqual(await m.lee_portapapeles(vista), flecha_d);
+  await vista.click('#enlace');
+  await vista.waitForFunction(() => /enlace quedó copiado/.test(document.getElementById('aviso').textContent));
+  assert.strictEqual(await m.lee_portapapeles(vista), `${origen}/index.html#barraje+desarrollo:1,1,10,100,5,6`);
+
+  // Hidden again: the sessions without it, ended or waiting as they were.
+  await alterna();
+  assert.strictEqual(await con_desarrollo(vista), false);
+  assert.strictEqual(await estado(vista), 'terminado');
+  assert.strictEqual(await sesion(vista), flecha);
+  assert.deepStrictEqual(await pasos(), []);
+  await vista.click('#copia');
+  await vista.waitForFunction(() => /copiada/.test(document.getElementById('aviso').textContent));
+  assert.strictEqual(await m.lee_portapapeles(vista), flecha);
+  await programa('aterrizaje');
+  assert.strictEqual(await sesion(vista), hasta(red, terreno));
+  await cierra(vista);
+});
+
+caso('the working: the choice is kept across a reload, and a link shows it; old links still read', async (t, m) => {
+  const flecha_d = eco(caso_de('barraje_flecha_cobre_desarrollo'));
+  const vista = await abre(m);
+  assert.strictEqual(await con_desarrollo(vista), false);
+  await vista.click('#desarrollo');
+  await espera(vista);
+  await vista.reload({ waitUntil: 'load' });
+  await espera(vista);
+  assert.strictEqual(await con_desarrollo(vista), true);
+  await vista.focus('#campo');
+  await responde(vista, '1');
+  await responde(vista, '1');
+  assert.strictEqual(await sesion(vista), hasta(flecha_d, 'Peso unitario [kg/m] : '));
+  await cierra(vista);
+
+  const enlazada = await abre(m, { direccion: '#barraje+desarrollo:1,1,10,100,5,6' });
+  await termina(enlazada);
+  assert.strictEqual(await sesion(enlazada), flecha_d);
+  assert.strictEqual(await con_desarrollo(enlazada), true);
+  await cierra(enlazada);
+
+  // A link without it replays as it always has; one for a program that is
+  // not the page's is refused with or without it.
+  const sin = await abre(m, { direccion: '#barraje:1,1,10,100,5,6' });
+  await termina(sin);
+  assert.strictEqual(await sesion(sin), eco(caso_de('barraje_flecha_cobre')));
+  assert.strictEqual(await con_desarrollo(sin), false);
+  await cierra(sin);
+  const otra = await abre(m, { direccion: '#otro+desarrollo:1' });
+  assert.match(await aviso(otra), /no nombra ningún programa/);
+  await cierra(otra);
 });
 
 caso('Reiniciar and a reload ask before throwing answers away', async (t, m) => {
@@ -949,6 +1100,10 @@ caso('axe-core finds no WCAG 2.1 A or AA violation, in light and dark', async (t
     for (const linea of ['10', '0', '5']) await responde(vista, linea);
     assert.match(await aviso(vista), /error aritmético/);
     await revisa('after a fault');
+    await vista.click('#desarrollo');
+    await termina(vista);
+    assert.ok(await vista.$('.registro:not([hidden]) .paso'), 'no working shown');
+    await revisa('with the working shown');
     await cierra(vista);
   }
 });
