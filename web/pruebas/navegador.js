@@ -241,13 +241,15 @@ const con_desarrollo = (vista) => vista.$eval('#desarrollo', (c) => c.checked);
 const pausa = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Until the program waits for input again, or has ended; also after a
-// reload, when the page's code may not have run yet.
+// reload, when the page's code may not have run yet. On two cores, with a
+// browser that reloads from its service worker, that has taken over 15 s:
+// the bound is for a page that never gets there, not a slow one.
 async function espera(vista, antes = 0) {
   await vista.waitForFunction(
     (n) => globalThis.subestaciones !== undefined &&
            ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
            (globalThis.subestaciones.esperas > n || globalThis.subestaciones.estado() === 'terminado'),
-    { timeout: 15000 }, antes);
+    { timeout: 60000 }, antes);
 }
 
 async function ctrl(vista, tecla) {
