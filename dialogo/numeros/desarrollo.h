@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "en_linea.h"
 
 namespace dialogo::desarrollo {
 
@@ -51,7 +54,13 @@ inline constexpr std::size_t max_corto = 32;
 // not fit is left out rather than written past the end.
 class Linea {
  public:
-  void pon(std::string_view texto);
+  // In line, so that the operators' texts, whose lengths the compiler
+  // knows, are copied without a call.
+  DIALOGO_EN_LINEA void pon(std::string_view texto) {
+    const std::size_t k = texto.size() <= sizeof texto_ - n_ ? texto.size() : sizeof texto_ - n_;
+    std::memcpy(texto_ + n_, texto.data(), k);
+    n_ += k;
+  }
   // A value standing in a formula: its shortest decimal, in parentheses when
   // its sign bit is set, so that "× (-2)" never reads as a subtraction.
   void pon_valor(float x);

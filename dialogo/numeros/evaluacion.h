@@ -27,7 +27,7 @@ namespace dialogo {
 class Real {
  public:
   Real() = default;
-  explicit constexpr Real(const char* nombre) : nombre_(nombre) {}
+  explicit constexpr Real(std::string_view nombre) : nombre_(nombre) {}
   Real(const Real&) = delete;
   // A step `x <- y` reads `y`, so a subnormal `y` faults. Read, the value
   // is stored back unchanged; `x <- x` is no different.
@@ -75,7 +75,7 @@ class Real {
   // The stored value, without the read check (for tests, and for the
   // working, which shows a value before the step reads it).
   [[nodiscard]] float simple() const { return v_; }
-  [[nodiscard]] const char* nombre() const { return nombre_; }
+  [[nodiscard]] std::string_view nombre() const { return nombre_; }
   // The variable read and widened to binary64, as valor().a_binario64()
   // gives it: exact, so the bits only move.
   [[nodiscard]] double valor_binario64() const {
@@ -107,7 +107,7 @@ class Real {
   void anuncia_resultado() const;
 
   float v_ = 0.0f;
-  const char* nombre_ = "";
+  std::string_view nombre_;
 };
 
 // A whole-number run variable that enters a formula, where it stands
@@ -115,7 +115,7 @@ class Real {
 // 16-bit whole number it holds.
 class Entero {
  public:
-  explicit constexpr Entero(const char* nombre) : nombre_(nombre) {}
+  explicit constexpr Entero(std::string_view nombre) : nombre_(nombre) {}
   Entero(const Entero&) = delete;
   Entero& operator=(std::int16_t n) {
     n_ = n;
@@ -124,11 +124,11 @@ class Entero {
   operator std::int16_t() const { return n_; }
   // The whole number itself, for the reader.
   [[nodiscard]] std::int16_t& numero() { return n_; }
-  [[nodiscard]] const char* nombre() const { return nombre_; }
+  [[nodiscard]] std::string_view nombre() const { return nombre_; }
 
  private:
   std::int16_t n_ = 0;
-  const char* nombre_;
+  std::string_view nombre_;
 };
 
 namespace expr {
