@@ -21,8 +21,29 @@
 #     headless Chromium (needs npm ci in web/ first);
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
 #     when CI=true).
+#
+#   ./pruebas.sh          every stage
+#   ./pruebas.sh rapido   the release stage alone, the everyday check
 set -euo pipefail
 cd "$(dirname "$0")"
+
+uso() {
+  cat >&2 <<'EOF'
+uso: ./pruebas.sh [rapido]
+  sin argumento  todas las etapas: la versión normal, los paquetes Debian,
+                 los sanitizadores, la versión portátil, las otras
+                 arquitecturas, Windows, la página web y el fuzzing
+  rapido         solo la versión normal y sus pruebas (preset release)
+EOF
+}
+case $#:${1-} in
+  0: | 1:rapido) ;;
+  *)
+    echo "pruebas.sh: argumento no válido: $*" >&2
+    uso
+    exit 2
+    ;;
+esac
 
 if [ "${CI:-}" = true ]; then
   segundos=${FUZZ_SEGUNDOS:-30}
@@ -49,8 +70,9 @@ paquete() {
   echo "=== debian $1: $((SECONDS - inicio)) s"
 }
 
-nativa=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 etapa release
+[ "${1-}" = rapido ] && exit 0
+nativa=$(dpkg --print-architecture 2>/dev/null || echo amd64)
 paquete "$nativa"
 etapa sanitizadores
 etapa portatil

@@ -8,7 +8,8 @@
 # For the host's architecture: the source and the binary package, with the
 # tests in the build; lintian on the .changes, autopkgtest on the result
 # (with the null runner, which installs the package on this machine: meant
-# for a disposable one; AUTOPKGTEST=0 leaves it out). For another
+# for a disposable one; AUTOPKGTEST=0 leaves it out; a package that was not
+# installed before is removed again afterwards). For another
 # architecture: the binary package alone, cross-built without the tests
 # (they ran under qemu in that architecture's preset), and its programs run
 # under qemu on the worked examples. OUTPUT_DIR keeps the package files and
@@ -23,7 +24,27 @@ rm -rf "$destino"
 mkdir -p "$destino"
 destino=$(cd "$destino" && pwd)
 trabajo=$(mktemp -d)
-trap 'rm -rf "$trabajo"' EXIT
+# Set when autopkgtest is about to install the package on a machine that
+# did not have it: it is removed again at the end, whatever the outcome.
+quitar_paquete=
+# dpkg's state of the package: installed, unpacked, not-installed..., or
+# nothing for a package it never knew.
+estado_paquete() { dpkg-query -W -f='${db:Status-Status}' subestaciones 2>/dev/null; }
+termina() {
+  rm -rf "$trabajo"
+  [ -n "$quitar_paquete" ] || return 0
+  case $(estado_paquete) in
+    '' | not-installed | config-files) return 0 ;;
+  esac
+  local como_root=()
+  [ "$(id -u)" = 0 ] || como_root=(sudo)
+  echo "removing the package subestaciones, which autopkgtest installed"
+  "${como_root[@]}" dpkg --remove subestaciones >/dev/null ||
+    { echo "FAIL: could not remove the package subestaciones"; exit 1; }
+}
+trap termina EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 arbol=$trabajo/subestaciones-$version
 mkdir "$arbol"
 # What the repository holds, with the changes not yet committed; no build
@@ -81,6 +102,7 @@ fi
 
 if [ "$arq" = "$nativa" ] && [ "${AUTOPKGTEST:-1}" = 1 ]; then
   if command -v autopkgtest >/dev/null 2>&1; then
+    [ "$(estado_paquete)" = installed ] || quitar_paquete=1
     autopkgtest "$destino/$(basename "$cambios")" -- null 2>&1 | tee "$destino/autopkgtest.log" | tail -n 20
     [ "${PIPESTATUS[0]}" = 0 ] || { echo "FAIL: autopkgtest"; exit 1; }
   else

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# .ci/modulos_web.sh against an npm of the test's own, first on PATH, that
+# does what its case says: the real registry is never reached.
+#
+#   modulos_web.sh SOURCE_DIR
+#
+# Each case: what the fake npm does, the status it ends with, and whether
+# the advice on reaching the registry must follow.
+set -uo pipefail
+fuente=$1
+trabajo=$(mktemp -d)
+trap 'rm -rf "$trabajo"' EXIT
+mkdir -p "$trabajo/bin" "$trabajo/web"
+fallos=0
+falla() { echo "FAIL: $caso: $*"; fallos=$((fallos + 1)); }
+
+casos=(
+  # case          npm's stderr                                               status  advice
+  "instala"       ""                                                           0       no
+  "certificado"   "npm ERR! code SELF_SIGNED_CERT_IN_CHAIN"                    1       si
+  "sin_red"       "npm ERR! code ENOTFOUND"                                    254     si
+)
+for ((i = 0; i < ${#casos[@]}; i += 4)); do
+  caso=${casos[i]} mensaje=${casos[i + 1]} estado_npm=${casos[i + 2]} consejo=${casos[i + 3]}
+  # The fake npm notes where it ran and with what.
+  cat >"$trabajo/bin/npm" <<FIN
+#!/bin/sh
+printf '%s\n' "\$PWD" "\$*" >"$trabajo/llamada"
+[ -z "$mensaje" ] || echo "$mensaje" >&2
+exit $estado_npm
+FIN
+  chmod +x "$trabajo/bin/npm"
+  rm -f "$trabajo/llamada"
+  antes=$fallos
+  PATH=$trabajo/bin:$PATH bash "$fuente/.ci/modulos_web.sh" "$trabajo/web" >"$trabajo/salida" 2>"$trabajo/errores"
+  estado=$?
+
+  [ "$(cat "$trabajo/llamada" 2>/dev/null)" = "$trabajo/web"$'\n'"ci --no-audit --no-fund" ] ||
+    falla "npm was not run as 'npm ci --no-audit --no-fund' in the folder: $(cat "$trabajo/llamada" 2>/dev/null)"
+  if [ "$estado_npm" = 0 ]; then
+    [ "$estado" = 0 ] || falla "status $estado after npm succeeded"
+  else
+    [ "$estado" != 0 ] || falla "status 0 after npm failed"
+  fi
+  [ -z "$mensaje" ] || grep -qxF -- "$mensaje" "$trabajo/errores" || falla "npm's own error is not shown"
+  if [ "$consejo" = si ]; then
+    for parte in 'no pudo instalar los módulos de web/' SELF_SIGNED_CERT_IN_CHAIN \
+      'cp proxy-ca.crt /usr/local/share/ca-certificates/ && update-ca-certificates' \
+      'NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt' 'npm config set cafile'; do
+      grep -qF -- "$parte" "$trabajo/errores" || falla "the advice does not say '$parte'"
+    done
+    [ ! -s "$trabajo/salida" ] || falla "the advice went to the standard output"
+  else
+    [ ! -s "$trabajo/errores" ] || falla "something on the error stream: $(head -c 300 "$trabajo/errores")"
+  fi
+  [ "$fallos" != "$antes" ] || echo "ok: $caso (status $estado)"
+done
+[ "$fallos" = 0 ]
