@@ -105,6 +105,17 @@ std::uint64_t escala(std::uint32_t x, int i, int q) {
   return (alto + (bajo >> 32)) >> (j - 32);
 }
 
+constexpr std::uint64_t potencias_de_diez[20] = {
+    1U, 10U, 100U, 1000U, 10000U, 100000U, 1000000U, 10000000U, 100000000U, 1000000000U,
+    10000000000U, 100000000000U, 1000000000000U, 10000000000000U, 100000000000000U,
+    1000000000000000U, 10000000000000000U, 100000000000000000U, 1000000000000000000U,
+    10000000000000000000U};
+
+constexpr char pares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Whether 2^q divides x: whether x 5^i / 2^q is a whole number.
 bool divide(std::uint32_t x, int q) {
   return q < 32 && (x & ((std::uint32_t{1} << q) - 1U)) == 0;
@@ -138,13 +149,17 @@ bool de_binario32(std::uint32_t m, int e, bool frontera, Cifras& c) {
     vr_exacto = divide(mv, q - 1);
   }
   int quitadas = 0;
-  while (vp / 10 > vm / 10) {
-    vm_exacto = vm_exacto && vm % 10 == 0;
+  for (;;) {
+    const std::uint64_t vp10 = vp / 10;
+    const std::uint64_t vm10 = vm / 10;
+    if (vp10 <= vm10) break;
+    const std::uint64_t vr10 = vr / 10;
+    vm_exacto = vm_exacto && vm == vm10 * 10;
     vr_exacto = vr_exacto && ultima == 0;
-    ultima = static_cast<int>(vr % 10);
-    vr /= 10;
-    vp /= 10;
-    vm /= 10;
+    ultima = static_cast<int>(vr - vr10 * 10);
+    vr = vr10;
+    vp = vp10;
+    vm = vm10;
     ++quitadas;
   }
   if (vm_exacto) {
@@ -165,13 +180,18 @@ bool de_binario32(std::uint32_t m, int e, bool frontera, Cifras& c) {
     ++quitadas;
   }
   int n = 1;
-  for (std::uint64_t t = salida; t >= 10; t /= 10)
+  while (n < 20 && salida >= potencias_de_diez[n])
     ++n;
   c.n = n;
-  for (int k = n - 1; k >= 0; --k) {
-    c.d[k] = static_cast<char>('0' + salida % 10);
-    salida /= 10;
+  // Two digits a division.
+  int k = n;
+  for (; k >= 2; k -= 2) {
+    const auto dos = static_cast<std::size_t>(salida % 100);
+    salida /= 100;
+    c.d[k - 1] = pares[2 * dos + 1];
+    c.d[k - 2] = pares[2 * dos];
   }
+  if (k == 1) c.d[0] = static_cast<char>('0' + salida);
   c.exponente = q + e2 + quitadas + n - 1;
   return true;
 }
