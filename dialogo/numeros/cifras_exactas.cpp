@@ -9,6 +9,13 @@ namespace dialogo::cifras {
 
 namespace {
 
+// The digits as they are generated, and the exponent of the first.
+struct Cifras {
+  char d[24];
+  int n = 0;
+  int exponente = 0;
+};
+
 // A natural number of one word, with the few operations of Natural that
 // the digits need, for the values whose numbers all stay below 2^59: nearly
 // every value the programs write.
@@ -117,9 +124,19 @@ Cifras genera(N& r, const N& s, N& margen_arriba, N& margen_abajo, bool incluye,
 // The value is m x 2^e; `frontera` where the value below is nearer than the
 // one above, at a power of two, so that the distance below is half the one
 // above. In one word where every number fits, else in natural numbers.
+template <class N>
+Decimal genera_decimal(N& r, const N& s, N& margen_arriba, N& margen_abajo, bool incluye, int k) {
+  const Cifras c = genera(r, s, margen_arriba, margen_abajo, incluye, k);
+  Decimal d;
+  for (int i = 0; i < c.n; ++i)
+    d.cifras = d.cifras * 10 + static_cast<std::uint64_t>(c.d[i] - '0');
+  d.exponente = c.exponente - (c.n - 1);
+  return d;
+}
+
 }  // namespace
 
-Cifras exactas(std::uint64_t m, int e, bool frontera) {
+Decimal exactas(std::uint64_t m, int e, bool frontera) {
   const bool incluye = m % 2 == 0;
   const int f = frontera ? 1 : 0;
   // A first guess at the power of ten past the value, within one of the
@@ -145,7 +162,7 @@ Cifras exactas(std::uint64_t m, int e, bool frontera) {
       cabe = s.por_diez(1);
       ++kr;
     }
-    if (cabe) return genera(r, s, arriba, abajo, incluye, kr);
+    if (cabe) return genera_decimal(r, s, arriba, abajo, incluye, kr);
   }
   decimal::Natural r(m), s(1), arriba(1), abajo(1);
   r.desplaza_izquierda(corre_r);
@@ -172,7 +189,7 @@ Cifras exactas(std::uint64_t m, int e, bool frontera) {
     s.multiplica(10);
     ++k;
   }
-  return genera(r, s, arriba, abajo, incluye, k);
+  return genera_decimal(r, s, arriba, abajo, incluye, k);
 }
 
 }  // namespace dialogo::cifras

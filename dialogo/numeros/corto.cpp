@@ -12,43 +12,86 @@ namespace dialogo::desarrollo {
 
 namespace {
 
-// The text of a finite nonzero value's digits, in plain digits when the
-// first stands between 10^-5 and 10^14, otherwise with an exponent.
-char* pon_cifras(const cifras::Cifras& c, char* p) {
-  const char* d = c.d;
-  const int n = c.n;
-  const int x10 = c.exponente;
+constexpr std::uint64_t potencias_de_diez[20] = {
+    1U, 10U, 100U, 1000U, 10000U, 100000U, 1000000U, 10000000U, 100000000U, 1000000000U,
+    10000000000U, 100000000000U, 1000000000000U, 10000000000000U, 100000000000000U,
+    1000000000000000U, 10000000000000000U, 100000000000000000U, 1000000000000000000U,
+    10000000000000000000U};
+
+constexpr char pares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The number of digits of v, from 1 up: from its length in bits (log10 2
+// is about 1233 / 4096), then one comparison.
+int digitos(std::uint64_t v) {
+  const int bits = 64 - __builtin_clzll(v | 1U);
+  const int n = (bits * 1233) >> 12;
+  return n + (v >= potencias_de_diez[n] ? 1 : 0);
+}
+
+// The n last digits of v, written to end at `fin`: eight at a time in 64
+// bits, then two a division in 32.
+void pon_digitos(std::uint64_t v, int n, char* fin) {
+  for (; n > 8; n -= 8) {
+    auto ocho = static_cast<std::uint32_t>(v % 100000000U);
+    v /= 100000000U;
+    for (int k = 0; k < 4; ++k) {
+      const std::size_t dos = ocho % 100;
+      ocho /= 100;
+      *--fin = pares[2 * dos + 1];
+      *--fin = pares[2 * dos];
+    }
+  }
+  auto w = static_cast<std::uint32_t>(v);
+  for (; n >= 2; n -= 2) {
+    const std::size_t dos = w % 100;
+    w /= 100;
+    *--fin = pares[2 * dos + 1];
+    *--fin = pares[2 * dos];
+  }
+  if (n == 1) *--fin = static_cast<char>('0' + w % 10);
+}
+
+// The text of a finite nonzero value's shortest decimal, in plain digits
+// when the first stands between 10^-5 and 10^14, otherwise with an
+// exponent. The digits are found once, then placed by copies of 17 bytes
+// (as many as a decimal has digits), which the room of `max_corto` allows.
+char* pon_decimal(const cifras::Decimal& d, char* p) {
+  const std::uint64_t v = d.cifras;
+  const int n = digitos(v);
+  const int x10 = d.exponente + n - 1;
+  char t[40] = {};
+  pon_digitos(v, n, t + n);
   if (x10 >= 0 && x10 <= 14) {
     // Whole digits, padded with zeros, then the rest after the point. The
     // shortest digits, also where the library's fixed form would write a
     // large binary32 exactly: 1e11 is "100000000000", not "99999997952".
     const int enteras = x10 + 1;
-    int k = 0;
-    for (; k < n && k < enteras; ++k)
-      *p++ = d[k];
-    for (int z = k; z < enteras; ++z)
-      *p++ = '0';
-    if (n > enteras) {
-      *p++ = '.';
-      for (; k < n; ++k)
-        *p++ = d[k];
+    std::memcpy(p, t, 17);
+    if (n <= enteras) {
+      for (int z = n; z < enteras; ++z)
+        p[z] = '0';
+      return p + enteras;
     }
-    return p;
+    p[enteras] = '.';
+    std::memcpy(p + enteras + 1, t + enteras, 17);
+    return p + n + 1;
   }
   if (x10 < 0 && x10 >= -5) {
     *p++ = '0';
     *p++ = '.';
     for (int z = -1; z > x10; --z)
       *p++ = '0';
-    for (int k = 0; k < n; ++k)
-      *p++ = d[k];
-    return p;
+    std::memcpy(p, t, 17);
+    return p + n;
   }
-  *p++ = d[0];
+  *p++ = t[0];
   if (n > 1) {
     *p++ = '.';
-    for (int k = 1; k < n; ++k)
-      *p++ = d[k];
+    std::memcpy(p, t + 1, 17);
+    p += n - 1;
   }
   *p++ = 'e';
   *p++ = x10 < 0 ? '-' : '+';
@@ -82,12 +125,14 @@ std::size_t corto(T x, char* destino) {
     e = c.campo - C::sesgo - C::bits_fraccion;
   }
   const bool frontera = c.fraccion == 0 && c.campo > 1;
-  cifras::Cifras cifras;
+  cifras::Decimal cifras;
   bool hechas = false;
   if constexpr (std::is_same_v<T, float>)
     hechas = cifras::de_binario32(static_cast<std::uint32_t>(m), e, frontera, cifras);
+  else
+    hechas = cifras::de_binario64(m, e, frontera, cifras);
   if (!hechas) cifras = cifras::exactas(m, e, frontera);
-  return static_cast<std::size_t>(pon_cifras(cifras, p) - destino);
+  return static_cast<std::size_t>(pon_decimal(cifras, p) - destino);
 }
 
 // The texts of the values written last, by their bits: a step's values come

@@ -32,8 +32,10 @@ inline constexpr std::string_view raiz = "√(";
 inline constexpr std::string_view techo = "techo(";
 
 // Room for the shortest decimal of a binary32 or binary64 value, as
-// `escribe_corto` writes it: "-2.2250738585072014e-308" is the longest.
-inline constexpr std::size_t max_corto = 32;
+// `escribe_corto` writes it: "-2.2250738585072014e-308" is the longest,
+// and the digits are placed by copies of a whole block, which may write
+// past the text's end.
+inline constexpr std::size_t max_corto = 40;
 
 // Writes the shortest decimal that reads back to exactly `x` (as a binary32
 // or a binary64), the nearest of them where several are as short, as the
