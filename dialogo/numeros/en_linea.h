@@ -11,13 +11,16 @@
 #if defined(__GNUC__)
 #define DIALOGO_EN_LINEA __attribute__((always_inline))
 #define DIALOGO_APARTE __attribute__((noinline))
-// What runs only when asked for, as the working does: out of line, and laid
-// apart from the hot code that calls it.
-#define DIALOGO_FRIO __attribute__((noinline, cold))
+// What runs only when asked for, as the working does: out of line, apart
+// from the formulas' code. Not marked cold: what only cold code reaches is
+// compiled for size, and the working's digits would take a division
+// instruction for each division by ten, its short copies a call each,
+// several times the time of the calculation itself.
+#define DIALOGO_DESARROLLO __attribute__((noinline))
 #define DIALOGO_RARO(x) __builtin_expect(!!(x), 0)
 #else
 #define DIALOGO_EN_LINEA
 #define DIALOGO_APARTE
-#define DIALOGO_FRIO
+#define DIALOGO_DESARROLLO
 #define DIALOGO_RARO(x) (x)
 #endif

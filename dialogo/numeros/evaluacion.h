@@ -99,11 +99,11 @@ class Real {
   // The steps, kept out of the formulas' own code, so that a calculation
   // without the working runs the code it ran before there was one.
   template <class E>
-  DIALOGO_FRIO Real& guarda_con_desarrollo(const E& expresion);
+  DIALOGO_DESARROLLO Real& guarda_con_desarrollo(const E& expresion);
   template <class E>
   void anuncia_paso(const E& expresion) const;
-  DIALOGO_FRIO Real& guarda_constante_con_desarrollo(Extendido x);
-  DIALOGO_FRIO Real& copia_con_desarrollo(const Real& otro);
+  DIALOGO_DESARROLLO Real& guarda_constante_con_desarrollo(Extendido x);
+  DIALOGO_DESARROLLO Real& copia_con_desarrollo(const Real& otro);
   void anuncia_resultado() const;
 
   float v_ = 0.0f;
@@ -445,7 +445,7 @@ namespace detalle {
 // A value written straight from an expression, as a step of the working.
 void anuncia_escrito_resultado(double x);
 template <class E>
-DIALOGO_FRIO double escrito_con_desarrollo(const E& e) {
+DIALOGO_DESARROLLO double escrito_con_desarrollo(const E& e) {
   desarrollo::Linea l;
   e.escribe(l, desarrollo::Lectura::formula);
   l.pon(desarrollo::igual);
