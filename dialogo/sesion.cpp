@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -260,7 +261,18 @@ void Sesion::asienta() {
   if (contando_ && usados_ > limite_) {
     const char* desde = pendiente_ + limite_;
     const char* const hasta = pendiente_ + usados_;
-    for (const char* p = hasta; p != desde; --p) {
+    // The last line break, eight bytes at a time to the word that holds
+    // it: the questions of a session read from a file without echo make one
+    // long line, gone over again each time the working's steps go out.
+    const char* p = hasta;
+    for (; p - desde >= 8; p -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p - 8, sizeof w);
+      const std::uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AU;
+      // Nonzero exactly when some byte of x is zero, whatever its place.
+      if (((x - 0x0101010101010101U) & ~x & 0x8080808080808080U) != 0) break;
+    }
+    for (; p != desde; --p) {
       if (p[-1] == '\n') {
         largo_linea_ = 0;
         desde = p;

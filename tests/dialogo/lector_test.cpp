@@ -366,4 +366,23 @@ TEST(EntradaNoValida, OnlyTheLastQuestionOfALongLine) {
   EXPECT_EQ(repetido, largo.substr(largo.size() - repetido.size()));
 }
 
+// The question written again begins after the last line break, wherever
+// that falls among the bytes written since the line was last looked at.
+TEST(EntradaNoValida, TheQuestionBeginsAfterTheLastLineBreak) {
+  for (std::size_t antes = 0; antes <= 20; ++antes) {
+    for (std::size_t despues = 0; despues <= 20; ++despues) {
+      const std::string linea = std::string(despues, 'b') + "Dato : ";
+      const std::string texto = std::string(antes, 'a') + "\n" + linea;
+      Real x;
+      const Resultado r = corre("x\n4\n", [&] {
+        dialogo::muestra(texto, 0);
+        dialogo::lee_real(x);
+      });
+      EXPECT_EQ(r.salida, texto + linea)
+          << antes << " bytes before the line break, " << despues << " after";
+      EXPECT_EQ(x.simple(), 4.0f);
+    }
+  }
+}
+
 }  // namespace
