@@ -29,4 +29,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR env QEMU_LD_PREFIX=/usr/${_triplete} qemu-${_qemu})
+# The target's loader comes from QEMU_LD_PREFIX, and its libraries must come
+# from the same place: the host's own cache of libraries would otherwise hand
+# it the host's copy for that architecture where one is installed (i386's
+# /lib32, which the sanitizers' runtime brings), a C library of another
+# build than the loader's, on which the first new thread hangs.
+set(CMAKE_CROSSCOMPILING_EMULATOR env QEMU_LD_PREFIX=/usr/${_triplete}
+    QEMU_SET_ENV=LD_LIBRARY_PATH=/usr/${_triplete}/lib qemu-${_qemu})

@@ -73,8 +73,12 @@ historia=$(gzip -dc "$salida/raiz/usr/share/doc/subestaciones/changelog.gz" | he
 # passes is read from its tags: with overrides shown, lintian's own status
 # counts the overridden ones as well.
 if command -v lintian >/dev/null 2>&1; then
-  lintian --display-info --display-experimental --pedantic --show-overrides \
-    "${LINTIAN_SOBRE:-$paquete}" >"$salida/lintian.log" 2>&1
+  # Its temporary files in a folder of the check's own, which goes with it:
+  # lintian leaves some behind.
+  mkdir -p "$salida/lintian-tmp"
+  TMPDIR=$salida/lintian-tmp lintian --display-info --display-experimental --pedantic \
+    --show-overrides "${LINTIAN_SOBRE:-$paquete}" >"$salida/lintian.log" 2>&1
+  rm -rf "$salida/lintian-tmp"
   grep -v '^N:' "$salida/lintian.log"
   if grep -qE '^[EW]: ' "$salida/lintian.log"; then
     echo "FAIL: lintian reports errors or warnings"

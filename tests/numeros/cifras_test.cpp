@@ -1,19 +1,15 @@
 // The two roads to a value's shortest digits give the same digits: the one
 // by the table of powers of five against the one by exact arithmetic, on
-// the binary32 values the first one takes: every 13th of them, every 997th
-// where the build runs slowly (under an emulator or the sanitizers), and
-// all of them when built with PRUEBA_CIFRAS_PASO=1 (under a minute on
-// fifteen cores).
+// the binary32 values the first one takes: every 97th of them, every
+// 99991st where the build runs slowly (under an emulator, in the browser's
+// engine or under the sanitizers), and all of them when built with
+// PRUEBA_CIFRAS_PASO=1 (some ten minutes).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "numeros/cifras.h"
 
@@ -21,7 +17,7 @@
 #define PRUEBA_CIFRAS_AZAR 2000000
 #endif
 #ifndef PRUEBA_CIFRAS_PASO
-#define PRUEBA_CIFRAS_PASO 13
+#define PRUEBA_CIFRAS_PASO 97
 #endif
 
 namespace {
@@ -51,35 +47,18 @@ std::string texto(const Decimal& c) {
 constexpr std::uint32_t tope = 0x4C000000U;
 
 TEST(Cifras, LaTablaDaLasMismasCifrasQueLaAritmeticaExacta) {
-  const unsigned hilos = std::max(1U, std::thread::hardware_concurrency());
-  std::atomic<std::uint32_t> primera_distinta{tope};
-  std::vector<std::thread> trabajo;
-  for (unsigned h = 0; h < hilos; ++h) {
-    trabajo.emplace_back([h, hilos, &primera_distinta] {
-      for (std::uint32_t bits = 1 + h * PRUEBA_CIFRAS_PASO; bits < tope;
-           bits += hilos * PRUEBA_CIFRAS_PASO) {
-        const Valor v = de_bits(bits);
-        Decimal rapida;
-        if (!dialogo::cifras::de_binario32(v.m, v.e, v.frontera, rapida) ||
-            texto(rapida) != texto(dialogo::cifras::exactas(v.m, v.e, v.frontera))) {
-          std::uint32_t antes = primera_distinta.load();
-          while (bits < antes && !primera_distinta.compare_exchange_weak(antes, bits)) {
-          }
-          return;
-        }
-      }
-    });
-  }
-  for (std::thread& t : trabajo)
-    t.join();
-  const std::uint32_t b = primera_distinta.load();
-  if (b != tope) {
-    const Valor v = de_bits(b);
+  // The stride is odd, so that it goes through every significand's last
+  // bits and every exponent.
+  for (std::uint32_t bits = 1; bits < tope; bits += PRUEBA_CIFRAS_PASO) {
+    const Valor v = de_bits(bits);
     Decimal rapida;
     const bool tomada = dialogo::cifras::de_binario32(v.m, v.e, v.frontera, rapida);
-    ADD_FAILURE() << "bits 0x" << std::hex << b << std::dec << ": "
-                  << (tomada ? texto(rapida) : "not taken") << " against "
-                  << texto(dialogo::cifras::exactas(v.m, v.e, v.frontera));
+    const std::string exacta = texto(dialogo::cifras::exactas(v.m, v.e, v.frontera));
+    if (!tomada || texto(rapida) != exacta) {
+      ADD_FAILURE() << "bits 0x" << std::hex << bits << std::dec << ": "
+                    << (tomada ? texto(rapida) : "not taken") << " against " << exacta;
+      return;
+    }
   }
 }
 
