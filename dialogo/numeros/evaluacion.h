@@ -296,7 +296,7 @@ template <class A>
 struct Raiz {
   static constexpr bool es_expresion = true;
   A a;
-  [[nodiscard]] Extendido valor() const {
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     const Extendido x = a.valor().redondeado_a_binario64();
     // -0 is no error: its root is -0.
     if (x.es_negativo() && !x.es_cero()) falla_raiz_negativa();
@@ -313,7 +313,7 @@ template <class A>
 struct Techo {
   static constexpr bool es_expresion = true;
   A a;
-  [[nodiscard]] Extendido valor() const {
+  [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     return Extendido::techo(a.valor().redondeado_a_binario64());
   }
   DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
