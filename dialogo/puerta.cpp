@@ -59,8 +59,8 @@ class DeLaSesion final : public puerta::Manejador {
       << mensajes::funcion_sufijo;
     detalle::sesion().falla(m.texto());
   }
-  void paso(std::string_view linea) override { detalle::sesion().paso(linea); }
-  void resultado(std::string_view valor) override { detalle::sesion().resultado(valor); }
+  DIALOGO_RAPIDO void paso(std::string_view linea) override { detalle::sesion().paso(linea); }
+  DIALOGO_RAPIDO void resultado(std::string_view valor) override { detalle::sesion().resultado(valor); }
 };
 
 DeLaSesion de_la_sesion;

@@ -213,7 +213,7 @@ void Sesion::reserva_por_partes(std::size_t n) {
   if (n > tam_salida - usados_) vacia();
 }
 
-void Sesion::paso(std::string_view linea) {
+DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
   // Room for this line and its result; a line longer than the room is cut.
   // Where the room runs out, the steps held go out and end their line: the
   // program's line is broken there, but none of its text joins a step's.
@@ -224,18 +224,18 @@ void Sesion::paso(std::string_view linea) {
   capacidad_ = 0;
 }
 
-void Sesion::resultado(std::string_view valor) {
+DIALOGO_RAPIDO void Sesion::resultado(std::string_view valor) {
   retiene(desarrollo::igual);
   retiene(valor);
 }
 
-void Sesion::retiene(std::string_view texto) {
+DIALOGO_RAPIDO void Sesion::retiene(std::string_view texto) {
   const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
   std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
   n_retenidos_ += k;
 }
 
-void Sesion::antes_de_escribir(char primero, bool vacio) {
+DIALOGO_RAPIDO void Sesion::antes_de_escribir(char primero, bool vacio) {
   if (vacio) return;
   if (al_inicio_de_linea()) {
     suelta_pasos(primero != '\n');
@@ -246,7 +246,7 @@ void Sesion::antes_de_escribir(char primero, bool vacio) {
   // Otherwise the write goes on with the program's line, and the steps wait.
 }
 
-void Sesion::suelta_pasos(bool terminadas) {
+DIALOGO_RAPIDO void Sesion::suelta_pasos(bool terminadas) {
   const std::string_view pasos(retenidos_, n_retenidos_);
   n_retenidos_ = 0;
   capacidad_ = tam_salida;

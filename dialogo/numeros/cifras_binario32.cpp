@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "cifras.h"
+#include "en_linea.h"
 #include "cifras_recorte.h"
 
 namespace dialogo::cifras {
@@ -50,7 +51,7 @@ constexpr std::array<Potencia, potencias> tabla = tabla_potencias();
 
 // floor(x 5^i / 2^q) for x below 2^27, by the table: x times the 61 bits,
 // in two halves so that no product passes 64 bits.
-std::uint64_t escala(std::uint32_t x, int i, int q) {
+DIALOGO_RAPIDO std::uint64_t escala(std::uint32_t x, int i, int q) {
   const Potencia& p = tabla[static_cast<std::size_t>(i)];
   const int j = q - (p.bits - bits_tabla);
   const std::uint64_t bajo = std::uint64_t{x} * static_cast<std::uint32_t>(p.m);
@@ -65,7 +66,7 @@ bool divide(std::uint32_t x, int q) {
 
 }  // namespace
 
-bool de_binario32(std::uint32_t m, int e, bool frontera, Decimal& c) {
+DIALOGO_RAPIDO bool de_binario32(std::uint32_t m, int e, bool frontera, Decimal& c) {
   const int e2 = e - 2;
   if (m == 0 || m >= (std::uint32_t{1} << 24) || e2 >= 0 || e2 < -151) return false;
   const bool incluye = m % 2 == 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "cifras.h"
+#include "en_linea.h"
 #include "cifras_recorte.h"
 
 namespace dialogo::cifras {
@@ -41,7 +42,7 @@ constexpr std::array<Cinco, potencias> tabla = tabla_potencias();
 struct Doble {
   std::uint64_t alto, bajo;
 };
-Doble multiplica(std::uint64_t a, std::uint64_t b) {
+DIALOGO_RAPIDO Doble multiplica(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t a0 = a & 0xFFFFFFFFU, a1 = a >> 32;
   const std::uint64_t b0 = b & 0xFFFFFFFFU, b1 = b >> 32;
   const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
@@ -50,7 +51,7 @@ Doble multiplica(std::uint64_t a, std::uint64_t b) {
 }
 
 // floor(x 5^i / 2^q), which the callers know to stay below 2^64.
-std::uint64_t escala(std::uint64_t x, int i, int q) {
+DIALOGO_RAPIDO std::uint64_t escala(std::uint64_t x, int i, int q) {
   const Cinco& c = tabla[static_cast<std::size_t>(i)];
   const Doble b = multiplica(x, c.bajo);
   const Doble a = multiplica(x, c.alto);
@@ -71,7 +72,7 @@ bool divide(std::uint64_t x, int q) {
 
 }  // namespace
 
-bool de_binario64(std::uint64_t m, int e, bool frontera, Decimal& c) {
+DIALOGO_RAPIDO bool de_binario64(std::uint64_t m, int e, bool frontera, Decimal& c) {
   const int e2 = e - 2;
   if (m == 0 || m >= (std::uint64_t{1} << 53) || e2 >= 0 || e2 < -151) return false;
   const bool incluye = m % 2 == 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cifras.h"
+#include "en_linea.h"
 #include "natural.h"
 
 namespace dialogo::cifras {
@@ -136,7 +137,7 @@ Decimal genera_decimal(N& r, const N& s, N& margen_arriba, N& margen_abajo, bool
 
 }  // namespace
 
-Decimal exactas(std::uint64_t m, int e, bool frontera) {
+DIALOGO_POCAS_VECES Decimal exactas(std::uint64_t m, int e, bool frontera) {
   const bool incluye = m % 2 == 0;
   const int f = frontera ? 1 : 0;
   // A first guess at the power of ten past the value, within one of the

@@ -77,7 +77,7 @@ struct Extremos {
 // while the lower end, when it reads back, ends in zero); the last digit
 // standing is rounded to the nearer of its two candidates, to the even one
 // at a tie, and up where the lower one does not read back.
-DIALOGO_EN_LINEA inline Decimal recorta(Extremos x) {
+DIALOGO_EN_LINEA DIALOGO_RAPIDO inline Decimal recorta(Extremos x) {
   std::uint64_t vr = x.vr, vp = x.vp, vm = x.vm;
   bool vr_exacto = x.vr_exacto, vm_exacto = x.vm_exacto;
   int ultima = x.ultima;

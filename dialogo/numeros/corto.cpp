@@ -7,6 +7,7 @@
 #include "campos.h"
 #include "cifras.h"
 #include "desarrollo.h"
+#include "en_linea.h"
 
 namespace dialogo::desarrollo {
 
@@ -25,7 +26,7 @@ constexpr char pares[] =
 
 // The number of digits of v, from 1 up: from its length in bits (log10 2
 // is about 1233 / 4096), then one comparison.
-int digitos(std::uint64_t v) {
+DIALOGO_RAPIDO int digitos(std::uint64_t v) {
   const int bits = 64 - __builtin_clzll(v | 1U);
   const int n = (bits * 1233) >> 12;
   return n + (v >= potencias_de_diez[n] ? 1 : 0);
@@ -33,7 +34,7 @@ int digitos(std::uint64_t v) {
 
 // The n last digits of v, written to end at `fin`: eight at a time in 64
 // bits, then two a division in 32.
-void pon_digitos(std::uint64_t v, int n, char* fin) {
+DIALOGO_RAPIDO void pon_digitos(std::uint64_t v, int n, char* fin) {
   for (; n > 8; n -= 8) {
     auto ocho = static_cast<std::uint32_t>(v % 100000000U);
     v /= 100000000U;
@@ -58,7 +59,7 @@ void pon_digitos(std::uint64_t v, int n, char* fin) {
 // when the first stands between 10^-5 and 10^14, otherwise with an
 // exponent. The digits are found once, then placed by copies of 17 bytes
 // (as many as a decimal has digits), which the room of `max_corto` allows.
-char* pon_decimal(const cifras::Decimal& d, char* p) {
+DIALOGO_RAPIDO char* pon_decimal(const cifras::Decimal& d, char* p) {
   const std::uint64_t v = d.cifras;
   const int n = digitos(v);
   const int x10 = d.exponente + n - 1;
@@ -103,7 +104,7 @@ char* pon_decimal(const cifras::Decimal& d, char* p) {
 }
 
 template <class T>
-std::size_t corto(T x, char* destino) {
+DIALOGO_RAPIDO std::size_t corto(T x, char* destino) {
   using C = campos::Campos<T>;
   const C c = campos::separa(x);
   char* p = destino;
@@ -141,7 +142,7 @@ std::size_t corto(T x, char* destino) {
 template <class T>
 class Recientes {
  public:
-  std::size_t escribe(T x, char* destino) {
+  DIALOGO_RAPIDO std::size_t escribe(T x, char* destino) {
     using Bits = typename campos::Formato<T>::Bits;
     const Bits b = campos::bits(x);
     // The top bits of the bits times 2^64 / phi: near values spread apart.
@@ -160,7 +161,7 @@ class Recientes {
  private:
   // Room for every constant of a program (the binary64 values are nearly
   // all constants) and the values of the last steps.
-  static constexpr int bits_entradas = sizeof(T) == sizeof(float) ? 6 : 10;
+  static constexpr int bits_entradas = sizeof(T) == sizeof(float) ? 6 : 9;
   static constexpr std::size_t n_entradas = std::size_t{1} << bits_entradas;
   struct Entrada {
     typename campos::Formato<T>::Bits bits = 0;
@@ -176,11 +177,11 @@ Recientes<double> recientes_dobles;
 
 }  // namespace
 
-std::size_t escribe_corto(float x, char* destino) {
+DIALOGO_RAPIDO std::size_t escribe_corto(float x, char* destino) {
   return recientes_simples.escribe(x, destino);
 }
 
-std::size_t escribe_corto(double x, char* destino) {
+DIALOGO_RAPIDO std::size_t escribe_corto(double x, char* destino) {
   return recientes_dobles.escribe(x, destino);
 }
 

@@ -11,16 +11,24 @@
 #if defined(__GNUC__)
 #define DIALOGO_EN_LINEA __attribute__((always_inline))
 #define DIALOGO_APARTE __attribute__((noinline))
-// What runs only when asked for, as the working does: out of line, apart
-// from the formulas' code. Not marked cold: what only cold code reaches is
-// compiled for size, and the working's digits would take a division
-// instruction for each division by ten, its short copies a call each,
+// What runs only when asked for, as the working does: out of line, laid
+// apart from the formulas' code and compiled for size, one copy for each
+// formula of the programs.
+#define DIALOGO_DESARROLLO __attribute__((noinline, cold))
+// The few functions that every step of the working goes through (a value's
+// digits, the step's way to the output): compiled for speed, as what only
+// cold code reaches would otherwise be compiled for size, with a division
+// instruction for each division by ten and a call for each short copy,
 // several times the time of the calculation itself.
-#define DIALOGO_DESARROLLO __attribute__((noinline))
+#define DIALOGO_RAPIDO __attribute__((hot))
+// A road seldom taken, beside a fast one: compiled for size.
+#define DIALOGO_POCAS_VECES __attribute__((cold))
 #define DIALOGO_RARO(x) __builtin_expect(!!(x), 0)
 #else
 #define DIALOGO_EN_LINEA
 #define DIALOGO_APARTE
 #define DIALOGO_DESARROLLO
+#define DIALOGO_RAPIDO
+#define DIALOGO_POCAS_VECES
 #define DIALOGO_RARO(x) (x)
 #endif

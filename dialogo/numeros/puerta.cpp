@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "en_linea.h"
+
 namespace dialogo {
 
 namespace puerta {
@@ -19,11 +21,11 @@ Instalado instala(Instalado nuevo) {
   return previo;
 }
 
-void paso(std::string_view linea) {
+DIALOGO_RAPIDO void paso(std::string_view linea) {
   if (manejador != nullptr) manejador->paso(linea);
 }
 
-void resultado(std::string_view valor) {
+DIALOGO_RAPIDO void resultado(std::string_view valor) {
   if (manejador != nullptr) manejador->resultado(valor);
 }
 
