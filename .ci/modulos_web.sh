@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the web page test's node modules in DIR with npm ci, from the npm
-# registry in the versions that DIR/package-lock.json pins. When npm cannot
-# get them, says on the error stream what to check, and fails.
+# registry in the versions that DIR/package-lock.json pins, through a cache
+# of its own that goes when it ends (npm's own would stay in the home
+# folder). When npm cannot get them, says on the error stream what to
+# check, and fails.
 #
 #   modulos_web.sh DIR
 set -uo pipefail
 cd "$1" || exit 1
-npm ci --no-audit --no-fund && exit 0
+cache=$(mktemp -d) || exit 1
+trap 'rm -rf "$cache"' EXIT
+npm_config_cache=$cache npm ci --no-audit --no-fund && exit 0
 estado=$?
 cat >&2 <<'FIN'
 

@@ -26,6 +26,7 @@ for ((i = 0; i < ${#casos[@]}; i += 4)); do
   cat >"$trabajo/bin/npm" <<FIN
 #!/bin/sh
 printf '%s\n' "\$PWD" "\$*" >"$trabajo/llamada"
+printf '%s' "\$npm_config_cache" >"$trabajo/cache"
 [ -z "$mensaje" ] || echo "$mensaje" >&2
 exit $estado_npm
 FIN
@@ -37,6 +38,11 @@ FIN
 
   [ "$(cat "$trabajo/llamada" 2>/dev/null)" = "$trabajo/web"$'\n'"ci --no-audit --no-fund" ] ||
     falla "npm was not run as 'npm ci --no-audit --no-fund' in the folder: $(cat "$trabajo/llamada" 2>/dev/null)"
+  cache=$(cat "$trabajo/cache" 2>/dev/null)
+  case $cache in
+    "" | "$HOME"/*) falla "npm's cache is not a folder of the run's own: '$cache'" ;;
+  esac
+  [ -z "$cache" ] || [ ! -e "$cache" ] || falla "npm's cache $cache is left behind"
   if [ "$estado_npm" = 0 ]; then
     [ "$estado" = 0 ] || falla "status $estado after npm succeeded"
   else
