@@ -1121,8 +1121,10 @@ caso('published: the manifest and the service worker are found, it works offline
   });
   assert.deepStrictEqual(manifiesto.iconos, ['192x192', '512x512', 'any']);
   assert.strictEqual(manifiesto.display, 'standalone');
-  await vista.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
-    .catch(() => {});
+  // Offline, only a page the worker controls loads at all: wait for it to
+  // take this one (WebKit on two busy cores has taken longer than 10 s),
+  // with a bound for a worker that never does.
+  await vista.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
   sin_red = true;
   try {
     await vista.reload({ waitUntil: 'load' });
