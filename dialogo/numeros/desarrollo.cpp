@@ -10,7 +10,7 @@
 namespace dialogo::desarrollo {
 
 template <class T>
-void Linea::pon_decimal(T x, bool entre_parentesis) {
+DIALOGO_RAPIDO void Linea::pon_decimal(T x, bool entre_parentesis) {
   // Written in place where the line has room for the longest, parentheses
   // and all; else through a copy, cut at the end of the line.
   if (sizeof texto_ - n_ >= max_corto + 2) {
@@ -26,11 +26,11 @@ void Linea::pon_decimal(T x, bool entre_parentesis) {
   if (entre_parentesis) pon(")");
 }
 
-void Linea::pon_valor(float x) {
+DIALOGO_RAPIDO void Linea::pon_valor(float x) {
   pon_decimal(x, campos::separa(x).signo != 0);
 }
 
-void Linea::pon_valor(double x) {
+DIALOGO_RAPIDO void Linea::pon_valor(double x) {
   pon_decimal(x, campos::separa(x).signo != 0);
 }
 
@@ -40,6 +40,224 @@ void Linea::pon_valor(std::int16_t n) {
   if (n < 0) pon("(");
   pon(std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
   if (n < 0) pon(")");
+}
+
+namespace {
+
+// The texts of the pieces, by piece.
+constexpr std::string_view textos[] = {
+    {}, mas, menos, por, entre, abre, cierra, al_cuadrado, al_cubo, diez_a_la_menos_siete, raiz,
+    techo,
+};
+
+}  // namespace
+
+DIALOGO_RAPIDO void Linea::pon_formula(const char* piezas, const Operando* operandos, Lectura m) {
+  std::size_t k = 0;
+  pon_formula(piezas, operandos, m, nullptr, k);
+}
+
+DIALOGO_RAPIDO void Linea::pon_formula(const char* piezas, const Operando* operandos, Lectura m,
+                                       std::size_t* cortes, std::size_t& k) {
+  for (; *piezas != fin; ++piezas) {
+    if (*piezas != operando) {
+      pon(textos[static_cast<unsigned char>(*piezas)]);
+      continue;
+    }
+    const Operando& o = *operandos++;
+    switch (o.clase) {
+      case Operando::simple: {
+        const Real& r = *static_cast<const Real*>(o.donde);
+        if (m == Lectura::formula) {
+          pon(r.nombre());
+        } else if (cortes != nullptr) {
+          cortes[k++] = n_;
+        } else {
+          pon_valor(r.simple());
+        }
+        break;
+      }
+      case Operando::entero: {
+        const Entero& n = *static_cast<const Entero*>(o.donde);
+        if (m == Lectura::formula) {
+          pon(n.nombre());
+        } else if (cortes != nullptr) {
+          cortes[k++] = n_;
+        } else {
+          pon_valor(static_cast<std::int16_t>(n));
+        }
+        break;
+      }
+      case Operando::constante:
+        pon_valor(*static_cast<const double*>(o.donde));
+        break;
+    }
+  }
+}
+
+namespace {
+
+// The texts of a step that are the same each time it is taken: its formula
+// with names, and the formula with values around the places of its run
+// variables, constants and all. Found by the formula's pieces, the name it
+// stores into, and each operand: a run variable by its name, a constant by
+// its bits. Only the run variables' values are written anew.
+class Plantilla {
+ public:
+  // Room for the formulas of the programs, with room to spare; a larger one
+  // is rendered anew each time.
+  static constexpr std::size_t max_operandos = 10;
+  static constexpr std::size_t tam_texto = 256;
+
+  struct Clave {
+    const char* piezas = nullptr;
+    std::string_view nombre;
+    std::size_t n = 0;
+    // A run variable's name, or a constant's bits and no length.
+    const char* nombres[max_operandos] = {};
+    std::uint64_t largos_o_bits[max_operandos] = {};
+
+    DIALOGO_RAPIDO bool operator==(const Clave& otra) const {
+      if (piezas != otra.piezas || nombre.data() != otra.nombre.data() ||
+          nombre.size() != otra.nombre.size() || n != otra.n)
+        return false;
+      for (std::size_t k = 0; k < n; ++k)
+        if (nombres[k] != otra.nombres[k] || largos_o_bits[k] != otra.largos_o_bits[k])
+          return false;
+      return true;
+    }
+  };
+
+  // The key of a step, and its place in the table; false for a formula
+  // larger than a table entry.
+  DIALOGO_RAPIDO static bool clave(std::string_view nombre, const char* piezas,
+                                   const Operando* operandos, std::size_t n, Clave& c,
+                                   std::uint64_t& h) {
+    if (n > max_operandos) return false;
+    c.piezas = piezas;
+    c.nombre = nombre;
+    c.n = n;
+    h = reinterpret_cast<std::uintptr_t>(piezas) ^ reinterpret_cast<std::uintptr_t>(nombre.data());
+    for (std::size_t k = 0; k < n; ++k) {
+      const Operando& o = operandos[k];
+      std::string_view v;
+      std::uint64_t x = 0;
+      switch (o.clase) {
+        case Operando::simple:
+          v = static_cast<const Real*>(o.donde)->nombre();
+          x = v.size();
+          break;
+        case Operando::entero:
+          v = static_cast<const Entero*>(o.donde)->nombre();
+          x = v.size();
+          break;
+        case Operando::constante:
+          x = campos::bits(*static_cast<const double*>(o.donde));
+          break;
+      }
+      c.nombres[k] = v.data();
+      c.largos_o_bits[k] = x;
+      h = (h ^ reinterpret_cast<std::uintptr_t>(v.data()) ^ x) * 0x9E3779B97F4A7C15U;
+    }
+    return true;
+  }
+
+  // Renders the step's texts; false where they do not fit.
+  bool rellena(const Clave& c, const Operando* operandos) {
+    llena_ = false;
+    Linea f;
+    if (!c.nombre.empty()) {
+      f.pon(c.nombre);
+      f.pon(igual);
+    }
+    f.pon_formula(c.piezas, operandos, Lectura::formula);
+    f.pon(igual);
+    Linea v;
+    std::size_t cortes[max_operandos];
+    std::size_t k = 0;
+    v.pon_formula(c.piezas, operandos, Lectura::valores, cortes, k);
+    if (f.texto().size() + v.texto().size() > tam_texto) return false;
+    clave_ = c;
+    largo_formula_ = static_cast<std::uint16_t>(f.texto().size());
+    largo_valores_ = static_cast<std::uint16_t>(v.texto().size());
+    std::memcpy(texto_, f.texto().data(), largo_formula_);
+    std::memcpy(texto_ + largo_formula_, v.texto().data(), largo_valores_);
+    for (std::size_t j = 0; j < k; ++j)
+      cortes_[j] = static_cast<std::uint8_t>(cortes[j]);
+    llena_ = true;
+    return true;
+  }
+
+  [[nodiscard]] bool es(const Clave& c) const { return llena_ && clave_ == c; }
+
+  // The line up to its values, with the run variables' values of now.
+  DIALOGO_RAPIDO void pon(Linea& l, const Operando* operandos) const {
+    l.pon(std::string_view(texto_, largo_formula_));
+    const char* const valores = texto_ + largo_formula_;
+    std::size_t desde = 0;
+    std::size_t corte = 0;
+    for (std::size_t k = 0; k < clave_.n; ++k) {
+      const Operando& o = operandos[k];
+      if (o.clase == Operando::constante) continue;
+      l.pon(std::string_view(valores + desde, cortes_[corte] - desde));
+      desde = cortes_[corte++];
+      if (o.clase == Operando::simple) {
+        l.pon_valor(static_cast<const Real*>(o.donde)->simple());
+      } else {
+        l.pon_valor(static_cast<std::int16_t>(*static_cast<const Entero*>(o.donde)));
+      }
+    }
+    l.pon(std::string_view(valores + desde, largo_valores_ - desde));
+  }
+
+ private:
+  Clave clave_;
+  bool llena_ = false;
+  std::uint16_t largo_formula_ = 0;
+  std::uint16_t largo_valores_ = 0;
+  // Where each run variable's value goes in the values, in their order.
+  std::uint8_t cortes_[max_operandos] = {};
+  // The formula with names, then the values around the run variables.
+  char texto_[tam_texto] = {};
+};
+
+// Room for every formula a program's session takes, a few dozen, in pairs:
+// a formula goes first in its pair, and the one it displaces second, so
+// that two formulas of one pair taken by turns do not displace each other.
+constexpr int bits_plantillas = 6;
+Plantilla plantillas[std::size_t{1} << bits_plantillas];
+
+DIALOGO_RAPIDO const Plantilla* busca(const Plantilla::Clave& c, std::uint64_t h,
+                                      const Operando* operandos) {
+  const std::size_t i = (h >> (64 - bits_plantillas)) & ~std::size_t{1};
+  if (plantillas[i].es(c)) return &plantillas[i];
+  if (plantillas[i + 1].es(c)) return &plantillas[i + 1];
+  plantillas[i + 1] = plantillas[i];
+  return plantillas[i].rellena(c, operandos) ? &plantillas[i] : nullptr;
+}
+
+}  // namespace
+
+DIALOGO_RAPIDO void anuncia_paso(std::string_view nombre, const char* piezas,
+                                 const Operando* operandos, std::size_t n) {
+  Linea l;
+  Plantilla::Clave c;
+  std::uint64_t h = 0;
+  if (Plantilla::clave(nombre, piezas, operandos, n, c, h)) {
+    if (const Plantilla* t = busca(c, h, operandos)) {
+      t->pon(l, operandos);
+      puerta::paso(l.texto());
+      return;
+    }
+  }
+  if (!nombre.empty()) {
+    l.pon(nombre);
+    l.pon(igual);
+  }
+  l.pon_formula(piezas, operandos, Lectura::formula);
+  l.pon(igual);
+  l.pon_formula(piezas, operandos, Lectura::valores);
+  puerta::paso(l.texto());
 }
 
 }  // namespace dialogo::desarrollo

@@ -31,6 +31,62 @@ inline constexpr std::string_view diez_a_la_menos_siete = "10^-7";
 inline constexpr std::string_view raiz = "√(";
 inline constexpr std::string_view techo = "techo(";
 
+// A formula's rendering, known from its type alone: its operators,
+// parentheses and functions, and where each operand stands, in the order of
+// its operands (`Piezas<...>::texto`, ended by `fin`).
+enum Pieza : char {
+  fin,
+  pieza_mas,
+  pieza_menos,
+  pieza_por,
+  pieza_entre,
+  pieza_abre,
+  pieza_cierra,
+  pieza_al_cuadrado,
+  pieza_al_cubo,
+  pieza_diez_a_la_menos_siete,
+  pieza_raiz,
+  pieza_techo,
+  operando,
+};
+
+template <char... P>
+struct Piezas {
+  static constexpr char texto[sizeof...(P) + 1] = {P..., fin};
+  static constexpr std::size_t operandos = (std::size_t{P == operando} + ... + 0);
+};
+
+template <class... T>
+struct Une;
+template <char... P>
+struct Une<Piezas<P...>> {
+  using tipo = Piezas<P...>;
+};
+template <char... P, char... Q, class... R>
+struct Une<Piezas<P...>, Piezas<Q...>, R...> {
+  using tipo = typename Une<Piezas<P..., Q...>, R...>::tipo;
+};
+// The pieces of one part, then those of the next.
+template <class... T>
+using une = typename Une<T...>::tipo;
+
+// An operand as a formula holds it for its step: a run variable (its name
+// and the value it holds when the step reads it), a whole-number one, or a
+// constant's binary64 value.
+struct Operando {
+  enum Clase : unsigned char { simple, entero, constante };
+  const void* donde;
+  Clase clase;
+};
+
+// Hands over the line of a step up to the values it reads: "NAME = " when
+// `nombre` is not empty, then the formula of `piezas` over `operandos` with
+// their names, " = ", and the same with their values. One function for every
+// formula of the programs, compiled for speed; each formula only gathers its
+// operands.
+void anuncia_paso(std::string_view nombre, const char* piezas, const Operando* operandos,
+                  std::size_t n);
+
 // Room for the shortest decimal of a binary32 or binary64 value, as
 // `escribe_corto` writes it: "-2.2250738585072014e-308" is the longest,
 // and the digits are placed by copies of a whole block, which may write
@@ -68,6 +124,12 @@ class Linea {
   void pon_valor(float x);
   void pon_valor(double x);
   void pon_valor(std::int16_t n);
+  // The formula of `piezas` over `operandos`, with names or with values.
+  void pon_formula(const char* piezas, const Operando* operandos, Lectura m);
+  // The same, with values, leaving out the run variables' values: the place
+  // of each goes to `cortes[k++]` instead.
+  void pon_formula(const char* piezas, const Operando* operandos, Lectura m,
+                   std::size_t* cortes, std::size_t& k);
   [[nodiscard]] std::string_view texto() const { return {texto_, n_}; }
 
  private:

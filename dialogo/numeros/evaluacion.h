@@ -100,8 +100,6 @@ class Real {
   // without the working runs the code it ran before there was one.
   template <class E>
   DIALOGO_DESARROLLO Real& guarda_con_desarrollo(const E& expresion);
-  template <class E>
-  void anuncia_paso(const E& expresion) const;
   DIALOGO_DESARROLLO Real& guarda_constante_con_desarrollo(Extendido x);
   DIALOGO_DESARROLLO Real& copia_con_desarrollo(const Real& otro);
   void anuncia_resultado() const;
@@ -135,23 +133,19 @@ namespace expr {
 
 // Leaves and nodes of an expression. Each has `valor()`, evaluated in
 // extended precision; a node evaluates its left operand before its right.
-// Each has `escribe()` too, which renders it into a step's line with names
-// or with values: fully parenthesised, every operand that is itself an
-// operation in parentheses.
-using desarrollo::Lectura;
-using desarrollo::Linea;
+// Each has its rendering in a step's line too: `Forma`, its pieces, fully
+// parenthesised, every operand that is itself an operation in parentheses,
+// and `recoge()`, which hands over its operands in the order they stand.
+using desarrollo::Operando;
+using desarrollo::Piezas;
+using desarrollo::une;
 
 struct Variable {
   static constexpr bool es_expresion = true;
   const Real* r;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return r->valor(); }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    if (m == Lectura::formula) {
-      l.pon(r->nombre());
-    } else {
-      l.pon_valor(r->simple());
-    }
-  }
+  using Forma = Piezas<desarrollo::operando>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { *o++ = {r, Operando::simple}; }
 };
 
 struct Cuenta {
@@ -160,13 +154,8 @@ struct Cuenta {
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     return Extendido(std::int32_t{static_cast<std::int16_t>(*n)});
   }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    if (m == Lectura::formula) {
-      l.pon(n->nombre());
-    } else {
-      l.pon_valor(static_cast<std::int16_t>(*n));
-    }
-  }
+  using Forma = Piezas<desarrollo::operando>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { *o++ = {n, Operando::entero}; }
 };
 
 // A constant as the program holds it: `x` for the arithmetic, `escrito` for
@@ -176,23 +165,24 @@ struct Constante {
   Extendido x;
   double escrito;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return x; }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura) const { l.pon_valor(escrito); }
+  using Forma = Piezas<desarrollo::operando>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { *o++ = {&escrito, Operando::constante}; }
 };
 
 struct Suma {
-  static constexpr std::string_view signo = desarrollo::mas;
+  using Forma = Piezas<desarrollo::pieza_mas>;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x + y; }
 };
 struct Resta {
-  static constexpr std::string_view signo = desarrollo::menos;
+  using Forma = Piezas<desarrollo::pieza_menos>;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x - y; }
 };
 struct Producto {
-  static constexpr std::string_view signo = desarrollo::por;
+  using Forma = Piezas<desarrollo::pieza_por>;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) { return x * y; }
 };
 struct Cociente {
-  static constexpr std::string_view signo = desarrollo::entre;
+  using Forma = Piezas<desarrollo::pieza_entre>;
   DIALOGO_EN_LINEA static Extendido aplica(Extendido x, Extendido y) {
     if (y.es_cero()) falla(x.es_cero() ? Fallo::dominio : Fallo::division_cero);
     return x / y;
@@ -217,16 +207,13 @@ struct EsAntes : std::false_type {};
 template <class E>
 struct EsAntes<Antes<E>> : std::true_type {};
 
+// The pieces of an operand.
 template <class T>
-void escribe_operando(const T& x, Linea& l, Lectura m) {
-  if constexpr (EsOperacion<T>::value) {
-    l.pon(desarrollo::abre);
-    x.escribe(l, m);
-    l.pon(desarrollo::cierra);
-  } else {
-    x.escribe(l, m);
-  }
-}
+using FormaDeOperando =
+    std::conditional_t<EsOperacion<T>::value,
+                       une<Piezas<desarrollo::pieza_abre>, typename T::Forma,
+                           Piezas<desarrollo::pieza_cierra>>,
+                       typename T::Forma>;
 
 template <class Op, class A, class B>
 struct Binaria {
@@ -244,10 +231,10 @@ struct Binaria {
       return Op::aplica(x, y);
     }
   }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    escribe_operando(a, l, m);
-    l.pon(Op::signo);
-    escribe_operando(b, l, m);
+  using Forma = une<FormaDeOperando<A>, typename Op::Forma, FormaDeOperando<B>>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const {
+    a.recoge(o);
+    b.recoge(o);
   }
 };
 
@@ -258,7 +245,8 @@ struct Antes {
   static constexpr bool es_expresion = true;
   E e;
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const { return e.valor(); }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const { e.escribe(l, m); }
+  using Forma = typename E::Forma;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { e.recoge(o); }
 };
 
 // Power, square root and ceiling receive their arguments rounded to binary64
@@ -277,10 +265,9 @@ struct Potencia {
       return (x * x) * x;
     }
   }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    escribe_operando(base, l, m);
-    l.pon(N == 2 ? desarrollo::al_cuadrado : desarrollo::al_cubo);
-  }
+  using Forma = une<FormaDeOperando<A>, Piezas<N == 2 ? desarrollo::pieza_al_cuadrado
+                                                        : desarrollo::pieza_al_cubo>>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { base.recoge(o); }
 };
 
 // 10^-7 rounded to extended, the power function's result, which is also 1/1e7.
@@ -289,7 +276,8 @@ struct DiezALaMenosSiete {
   [[nodiscard]] static constexpr Extendido valor() {
     return Extendido::desde_campos(0x3fe7, 0xd6bf94d5e57a42bcu);
   }
-  static void escribe(Linea& l, Lectura) { l.pon(desarrollo::diez_a_la_menos_siete); }
+  using Forma = Piezas<desarrollo::pieza_diez_a_la_menos_siete>;
+  static void recoge(Operando*&) {}
 };
 
 template <class A>
@@ -302,11 +290,9 @@ struct Raiz {
     if (x.es_negativo() && !x.es_cero()) falla_raiz_negativa();
     return Extendido::raiz(x);
   }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    l.pon(desarrollo::raiz);
-    a.escribe(l, m);
-    l.pon(desarrollo::cierra);
-  }
+  using Forma =
+      une<Piezas<desarrollo::pieza_raiz>, typename A::Forma, Piezas<desarrollo::pieza_cierra>>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { a.recoge(o); }
 };
 
 template <class A>
@@ -316,11 +302,9 @@ struct Techo {
   [[nodiscard]] DIALOGO_EN_LINEA Extendido valor() const {
     return Extendido::techo(a.valor().redondeado_a_binario64());
   }
-  DIALOGO_APARTE void escribe(Linea& l, Lectura m) const {
-    l.pon(desarrollo::techo);
-    a.escribe(l, m);
-    l.pon(desarrollo::cierra);
-  }
+  using Forma =
+      une<Piezas<desarrollo::pieza_techo>, typename A::Forma, Piezas<desarrollo::pieza_cierra>>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const { a.recoge(o); }
 };
 
 // What may stand as an operand: a run variable, an expression, a binary64 or
@@ -444,13 +428,19 @@ template <class E>
 namespace detalle {
 // A value written straight from an expression, as a step of the working.
 void anuncia_escrito_resultado(double x);
+// Hands over the step's line of `e`, with `nombre` for a store.
+template <class E>
+DIALOGO_EN_LINEA inline void anuncia_paso(std::string_view nombre, const E& e) {
+  using Forma = typename E::Forma;
+  // Room for one operand where there are none (ten to the minus seven).
+  desarrollo::Operando operandos[Forma::operandos > 0 ? Forma::operandos : 1];
+  desarrollo::Operando* o = operandos;
+  e.recoge(o);
+  desarrollo::anuncia_paso(nombre, Forma::texto, operandos, Forma::operandos);
+}
 template <class E>
 DIALOGO_DESARROLLO double escrito_con_desarrollo(const E& e) {
-  desarrollo::Linea l;
-  e.escribe(l, desarrollo::Lectura::formula);
-  l.pon(desarrollo::igual);
-  e.escribe(l, desarrollo::Lectura::valores);
-  puerta::paso(l.texto());
+  anuncia_paso({}, e);
   const double x = e.valor().a_binario64();
   anuncia_escrito_resultado(x);
   return x;
@@ -476,21 +466,10 @@ template <class E>
 
 template <class E>
 Real& Real::guarda_con_desarrollo(const E& expresion) {
-  anuncia_paso(expresion);
+  detalle::anuncia_paso(nombre_, expresion);
   guarda(expresion.valor());
   anuncia_resultado();
   return *this;
-}
-
-template <class E>
-void Real::anuncia_paso(const E& expresion) const {
-  desarrollo::Linea l;
-  l.pon(nombre_);
-  l.pon(desarrollo::igual);
-  expresion.escribe(l, desarrollo::Lectura::formula);
-  l.pon(desarrollo::igual);
-  expresion.escribe(l, desarrollo::Lectura::valores);
-  puerta::paso(l.texto());
 }
 
 }  // namespace dialogo

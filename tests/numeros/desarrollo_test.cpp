@@ -359,6 +359,79 @@ TEST_F(Pasos, EachStoreAndValueWrittenStraightIsOneStep) {
   }
 }
 
+// The texts of a formula that do not change are found once and kept; each
+// time the step is taken again its line must still show what it reads then:
+// the values of now, the constants of this time, the variables it was given.
+TEST_F(Pasos, AStepTakenAgainShowsWhatItReadsThisTime) {
+  // One formula, so one kept entry for all the cases of the first table.
+  const auto paso = [&](Real& destino, Real& p, Real& q, double k) { destino = (p * k) + q; };
+  const struct {
+    float a, b;
+    double k;
+    bool cambiadas;  // b and a swapped in the formula
+    const char* linea;
+  } casos[] = {
+      {10, 4, 0.5, false, "x = (a × 0.5) + b = (10 × 0.5) + 4 = 9"},
+      {10, 4, 0.5, false, "x = (a × 0.5) + b = (10 × 0.5) + 4 = 9"},
+      {2, 4, 0.5, false, "x = (a × 0.5) + b = (2 × 0.5) + 4 = 5"},
+      {2, -4, 0.5, false, "x = (a × 0.5) + b = (2 × 0.5) + (-4) = -3"},
+      {2, 4, 0.25, false, "x = (a × 0.25) + b = (2 × 0.25) + 4 = 4.5"},
+      {2, 4, -0.25, false, "x = (a × (-0.25)) + b = (2 × (-0.25)) + 4 = 3.5"},
+      {2, 4, 0.5, true, "x = (b × 0.5) + a = (4 × 0.5) + 2 = 4"},
+      {2, 4, 0.5, false, "x = (a × 0.5) + b = (2 × 0.5) + 4 = 5"},
+  };
+  for (const auto& caso : casos) {
+    a.guarda_simple(caso.a);
+    b.guarda_simple(caso.b);
+    const Reporte r = corre([&] {
+      if (caso.cambiadas) {
+        paso(x, b, a, caso.k);
+      } else {
+        paso(x, a, b, caso.k);
+      }
+    });
+    EXPECT_EQ(r.pasos, std::vector<std::string>{caso.linea}) << caso.linea;
+  }
+  a.guarda_simple(10.0f);
+  b.guarda_simple(4.0f);
+  // The same formula into another variable.
+  EXPECT_EQ(corre([&] { paso(h, a, b, 0.5); }).pasos,
+            std::vector<std::string>{"h = (a × 0.5) + b = (10 × 0.5) + 4 = 9"});
+
+  // Far more formulas than are kept, then the first again: each displaced
+  // one is found anew.
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (int k = 1; k <= 300; ++k) {
+      const std::string cifras = std::to_string(k);
+      const Reporte r = corre([&] { paso(x, a, b, k); });
+      EXPECT_EQ(r.pasos, std::vector<std::string>{"x = (a × " + cifras + ") + b = (10 × " + cifras +
+                                                   ") + 4 = " + std::to_string(10 * k + 4)})
+          << k;
+    }
+  }
+
+  // Formulas larger than a kept entry: eleven operands, and a name longer
+  // than a line's kept texts; each taken twice.
+  std::string formula = "a";
+  std::string valores = "10";
+  for (int k = 1; k < 11; ++k) {
+    const bool es_a = k % 2 == 0;
+    formula = (k > 1 ? "(" + formula + ")" : formula) + " + " + (es_a ? "a" : "b");
+    valores = (k > 1 ? "(" + valores + ")" : valores) + " + " + (es_a ? "10" : "4");
+  }
+  const std::string once = "x = " + formula + " = " + valores + " = 80";
+  static const std::string nombre_largo(300, 'l');
+  Real largo{nombre_largo};
+  largo.guarda_simple(1.5f);
+  const std::string con_largo =
+      "x = " + nombre_largo + " + " + nombre_largo + " = 1.5 + 1.5 = 3";
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(corre([&] { x = a + b + a + b + a + b + a + b + a + b + a; }).pasos,
+              std::vector<std::string>{once});
+    EXPECT_EQ(corre([&] { x = largo + largo; }).pasos, std::vector<std::string>{con_largo});
+  }
+}
+
 // A step that faults has reported its line up to the values it read, and no
 // result. Which fault ends it shows the order in which the step read them.
 TEST_F(Pasos, AStepThatFaultsShowsItsValuesAndNoResult) {
