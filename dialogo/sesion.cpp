@@ -9,6 +9,7 @@
 
 #include "codificacion.h"
 #include "mensajes.h"
+#include "numeros/copia.h"
 #include "numeros/desarrollo.h"
 
 namespace dialogo {
@@ -231,7 +232,7 @@ DIALOGO_RAPIDO void Sesion::resultado(std::string_view valor) {
 
 DIALOGO_RAPIDO void Sesion::retiene(std::string_view texto) {
   const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
-  std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
+  copia::corta(retenidos_ + n_retenidos_, texto.data(), k);
   n_retenidos_ += k;
 }
 

@@ -19,11 +19,6 @@ constexpr std::uint64_t potencias_de_diez[20] = {
     1000000000000000U, 10000000000000000U, 100000000000000000U, 1000000000000000000U,
     10000000000000000000U};
 
-constexpr char pares[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The number of digits of v, from 1 up: from its length in bits (log10 2
 // is about 1233 / 4096), then one comparison.
 DIALOGO_RAPIDO int digitos(std::uint64_t v) {
@@ -32,68 +27,113 @@ DIALOGO_RAPIDO int digitos(std::uint64_t v) {
   return n + (v >= potencias_de_diez[n] ? 1 : 0);
 }
 
-// The n last digits of v, written to end at `fin`: eight at a time in 64
-// bits, then two a division in 32.
-DIALOGO_RAPIDO void pon_digitos(std::uint64_t v, int n, char* fin) {
-  for (; n > 8; n -= 8) {
-    auto ocho = static_cast<std::uint32_t>(v % 100000000U);
-    v /= 100000000U;
-    for (int k = 0; k < 4; ++k) {
-      const std::size_t dos = ocho % 100;
-      ocho /= 100;
-      *--fin = pares[2 * dos + 1];
-      *--fin = pares[2 * dos];
+// The eight bytes of `w` at `p`, its low byte first, whatever the
+// processor's byte order: the compiler makes it one store.
+DIALOGO_EN_LINEA inline void guarda8(char* p, std::uint64_t w) {
+  for (int i = 0; i < 8; ++i)
+    p[i] = static_cast<char>(w >> (8 * i));
+}
+
+// The eight decimal digits of v below 10^8, leading zeros and all, as the
+// bytes of a word, the first digit in its low byte. Halved three times in
+// every lane of the word at once, by products that stand for the divisions
+// by 10^4, 100 and 10: floor(y * 10486 / 2^20) is floor(y / 100) for every
+// y below 10^4, and floor(y * 103 / 2^10) is floor(y / 10) for every y
+// below 100. No lane's product reaches into the next.
+DIALOGO_EN_LINEA inline std::uint64_t ocho_cifras(std::uint32_t v) {
+  std::uint64_t x = (v / 10000U) | (std::uint64_t{v % 10000U} << 32);
+  std::uint64_t q = ((x * 10486U) >> 20) & 0x0000007F0000007FU;
+  x = q | ((x - q * 100U) << 16);
+  q = ((x * 103U) >> 10) & 0x000F000F000F000FU;
+  x = q | ((x - q * 10U) << 8);
+  return x + 0x3030303030303030U;
+}
+
+// The n digits of a value, in words of up to eight: the first holds the
+// first n - 8 * (palabras - 1).
+struct Palabras {
+  std::uint64_t w[3];
+  int k[3];
+  int palabras;
+};
+
+DIALOGO_EN_LINEA inline Palabras palabras(std::uint64_t v, int n) {
+  Palabras c{};
+  if (n <= 8) {
+    c.w[0] = ocho_cifras(static_cast<std::uint32_t>(v)) >> (8 * (8 - n));
+    c.k[0] = n;
+    c.palabras = 1;
+    return c;
+  }
+  const auto bajas = static_cast<std::uint32_t>(v % 100000000U);
+  v /= 100000000U;
+  if (n <= 16) {
+    c.w[0] = ocho_cifras(static_cast<std::uint32_t>(v)) >> (8 * (16 - n));
+    c.k[0] = n - 8;
+    c.w[1] = ocho_cifras(bajas);
+    c.k[1] = 8;
+    c.palabras = 2;
+    return c;
+  }
+  // Seventeen digits.
+  c.w[0] = '0' + v / 100000000U;
+  c.k[0] = 1;
+  c.w[1] = ocho_cifras(static_cast<std::uint32_t>(v % 100000000U));
+  c.k[1] = 8;
+  c.w[2] = ocho_cifras(bajas);
+  c.k[2] = 8;
+  c.palabras = 3;
+  return c;
+}
+
+// The digits at p, with a point after the first `punto` of them when
+// `punto` is not 0. Stores only, eight bytes at a time, each past the last
+// digit as far as it reaches: what is read back is never a byte stored
+// apart from its neighbours, which would stall the read.
+DIALOGO_EN_LINEA inline char* pon_cifras(char* p, const Palabras& c, int punto) {
+  for (int i = 0; i < c.palabras; ++i) {
+    const std::uint64_t w = c.w[i];
+    const int k = c.k[i];
+    guarda8(p, w);
+    if (punto > 0 && punto <= k) {
+      p[punto] = '.';
+      if (punto < k) guarda8(p + punto + 1, w >> (8 * punto));
+      ++p;
     }
+    punto -= k;
+    p += k;
   }
-  auto w = static_cast<std::uint32_t>(v);
-  for (; n >= 2; n -= 2) {
-    const std::size_t dos = w % 100;
-    w /= 100;
-    *--fin = pares[2 * dos + 1];
-    *--fin = pares[2 * dos];
-  }
-  if (n == 1) *--fin = static_cast<char>('0' + w % 10);
+  return p;
 }
 
 // The text of a finite nonzero value's shortest decimal, in plain digits
 // when the first stands between 10^-5 and 10^14, otherwise with an
-// exponent. The digits are found once, then placed by copies of 17 bytes
-// (as many as a decimal has digits), which the room of `max_corto` allows.
+// exponent. What lies past the text's end, within `max_corto`, is left as
+// it comes.
 DIALOGO_RAPIDO char* pon_decimal(const cifras::Decimal& d, char* p) {
   const std::uint64_t v = d.cifras;
   const int n = digitos(v);
   const int x10 = d.exponente + n - 1;
-  char t[40] = {};
-  pon_digitos(v, n, t + n);
+  const Palabras c = palabras(v, n);
   if (x10 >= 0 && x10 <= 14) {
     // Whole digits, padded with zeros, then the rest after the point. The
     // shortest digits, also where the library's fixed form would write a
     // large binary32 exactly: 1e11 is "100000000000", not "99999997952".
     const int enteras = x10 + 1;
-    std::memcpy(p, t, 17);
-    if (n <= enteras) {
-      for (int z = n; z < enteras; ++z)
-        p[z] = '0';
-      return p + enteras;
+    if (n < enteras) {
+      p = pon_cifras(p, c, 0);
+      guarda8(p, 0x3030303030303030U);
+      guarda8(p + 8, 0x3030303030303030U);
+      return p + (enteras - n);
     }
-    p[enteras] = '.';
-    std::memcpy(p + enteras + 1, t + enteras, 17);
-    return p + n + 1;
+    return pon_cifras(p, c, enteras < n ? enteras : 0);
   }
   if (x10 < 0 && x10 >= -5) {
-    *p++ = '0';
-    *p++ = '.';
-    for (int z = -1; z > x10; --z)
-      *p++ = '0';
-    std::memcpy(p, t, 17);
-    return p + n;
+    // "0.000000", of which "0." and the zeros before the first digit stay.
+    guarda8(p, 0x3030303030302E30U);
+    return pon_cifras(p + 1 - x10, c, 0);
   }
-  *p++ = t[0];
-  if (n > 1) {
-    *p++ = '.';
-    std::memcpy(p, t + 1, 17);
-    p += n - 1;
-  }
+  p = pon_cifras(p, c, n > 1 ? 1 : 0);
   *p++ = 'e';
   *p++ = x10 < 0 ? '-' : '+';
   const int a = x10 < 0 ? -x10 : x10;

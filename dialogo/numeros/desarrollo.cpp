@@ -113,9 +113,10 @@ class Plantilla {
     const char* piezas = nullptr;
     std::string_view nombre;
     std::size_t n = 0;
-    // A run variable's name, or a constant's bits and no length.
-    const char* nombres[max_operandos] = {};
-    std::uint64_t largos_o_bits[max_operandos] = {};
+    // A run variable's name, or a constant's bits and no length; the first
+    // `n` only, the rest left as they come.
+    const char* nombres[max_operandos];  // cppcheck-suppress uninitMemberVar
+    std::uint64_t largos_o_bits[max_operandos];  // cppcheck-suppress uninitMemberVar
 
     DIALOGO_RAPIDO bool operator==(const Clave& otra) const {
       if (piezas != otra.piezas || nombre.data() != otra.nombre.data() ||
@@ -163,8 +164,7 @@ class Plantilla {
   }
 
   // Renders the step's texts; false where they do not fit.
-  bool rellena(const Clave& c, const Operando* operandos) {
-    llena_ = false;
+  bool rellena(const Clave& c, std::uint64_t h, const Operando* operandos) {
     Linea f;
     if (!c.nombre.empty()) {
       f.pon(c.nombre);
@@ -178,17 +178,17 @@ class Plantilla {
     v.pon_formula(c.piezas, operandos, Lectura::valores, cortes, k);
     if (f.texto().size() + v.texto().size() > tam_texto) return false;
     clave_ = c;
+    h_ = h;
     largo_formula_ = static_cast<std::uint16_t>(f.texto().size());
     largo_valores_ = static_cast<std::uint16_t>(v.texto().size());
     std::memcpy(texto_, f.texto().data(), largo_formula_);
     std::memcpy(texto_ + largo_formula_, v.texto().data(), largo_valores_);
     for (std::size_t j = 0; j < k; ++j)
       cortes_[j] = static_cast<std::uint8_t>(cortes[j]);
-    llena_ = true;
     return true;
   }
 
-  [[nodiscard]] bool es(const Clave& c) const { return llena_ && clave_ == c; }
+  [[nodiscard]] bool es(const Clave& c, std::uint64_t h) const { return h_ == h && clave_ == c; }
 
   // The line up to its values, with the run variables' values of now.
   DIALOGO_RAPIDO void pon(Linea& l, const Operando* operandos) const {
@@ -211,8 +211,9 @@ class Plantilla {
   }
 
  private:
-  Clave clave_;
-  bool llena_ = false;
+  // Set whole as the entry is filled, and read only after.
+  Clave clave_;  // cppcheck-suppress uninitMemberVarPrivate
+  std::uint64_t h_ = 0;
   std::uint16_t largo_formula_ = 0;
   std::uint16_t largo_valores_ = 0;
   // Where each run variable's value goes in the values, in their order.
@@ -221,19 +222,37 @@ class Plantilla {
   char texto_[tam_texto] = {};
 };
 
-// Room for every formula a program's session takes, a few dozen, in pairs:
-// a formula goes first in its pair, and the one it displaces second, so
-// that two formulas of one pair taken by turns do not displace each other.
-constexpr int bits_plantillas = 6;
-Plantilla plantillas[std::size_t{1} << bits_plantillas];
+// Room for every formula of a program, kept in the order they are first
+// taken, so that a session touches the memory of those it takes and no
+// more, and found by their key's hash in a table of places twice as large
+// (the next free place after the hash's own). Should a session take more,
+// the room is emptied and filled again.
+constexpr std::size_t max_plantillas = 128;
+constexpr int bits_lugares = 8;
+Plantilla plantillas[max_plantillas];
+// Each place: the number of its formula, from 1; 0 for a free place.
+std::uint8_t lugares[std::size_t{1} << bits_lugares];
+std::size_t n_plantillas = 0;
+static_assert(max_plantillas < (std::size_t{1} << bits_lugares) &&
+              max_plantillas <= 255);
 
 DIALOGO_RAPIDO const Plantilla* busca(const Plantilla::Clave& c, std::uint64_t h,
                                       const Operando* operandos) {
-  const std::size_t i = (h >> (64 - bits_plantillas)) & ~std::size_t{1};
-  if (plantillas[i].es(c)) return &plantillas[i];
-  if (plantillas[i + 1].es(c)) return &plantillas[i + 1];
-  plantillas[i + 1] = plantillas[i];
-  return plantillas[i].rellena(c, operandos) ? &plantillas[i] : nullptr;
+  constexpr std::size_t mascara = (std::size_t{1} << bits_lugares) - 1;
+  std::size_t i = h >> (64 - bits_lugares);
+  for (; lugares[i] != 0; i = (i + 1) & mascara) {
+    const Plantilla& t = plantillas[lugares[i] - 1];
+    if (t.es(c, h)) return &t;
+  }
+  if (n_plantillas == max_plantillas) {
+    std::memset(lugares, 0, sizeof lugares);
+    n_plantillas = 0;
+    i = h >> (64 - bits_lugares);
+  }
+  Plantilla& t = plantillas[n_plantillas];
+  if (!t.rellena(c, h, operandos)) return nullptr;
+  lugares[i] = static_cast<std::uint8_t>(++n_plantillas);
+  return &t;
 }
 
 }  // namespace

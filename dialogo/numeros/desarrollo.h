@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "copia.h"
 #include "en_linea.h"
 
 namespace dialogo::desarrollo {
@@ -112,11 +113,9 @@ inline constexpr std::size_t max_corto = 40;
 // not fit is left out rather than written past the end.
 class Linea {
  public:
-  // In line, so that the operators' texts, whose lengths the compiler
-  // knows, are copied without a call.
   DIALOGO_EN_LINEA void pon(std::string_view texto) {
     const std::size_t k = texto.size() <= sizeof texto_ - n_ ? texto.size() : sizeof texto_ - n_;
-    std::memcpy(texto_ + n_, texto.data(), k);
+    copia::corta(texto_ + n_, texto.data(), k);
     n_ += k;
   }
   // A value standing in a formula: its shortest decimal, in parentheses when
