@@ -10,7 +10,9 @@
 
 #include "dialogo.h"
 #include "mensajes.h"
+#include "numeros/campos.h"
 #include "numeros/decimal.h"
+#include "numeros/desarrollo.h"
 #include "sesion.h"
 
 // The exact fast path of the reader needs single-precision arithmetic to be
@@ -96,6 +98,23 @@ class Mantisa {
     return negativo ? -x : x;
   }
 
+  // The working shows x, the value these digits were rounded to: where
+  // they are its shortest decimal, they are kept as its text. So they are
+  // when there are at most six and x is a normal number: two decimals of
+  // six digits or fewer lie at least 10^-6 of their size apart, more than
+  // the 2^-22 of it that the binary32 values around them span, so no other
+  // one rounds to x, shorter or as short.
+  void recuerda(float x) const {
+    if (resto_ || n_ == 0 || n_ > 6) return;
+    const campos::Campos<float> c = campos::separa(x);
+    if (c.campo == 0 || c.campo == campos::Campos<float>::campo_maximo) return;
+    std::uint64_t d = cabeza_;
+    auto e = static_cast<int>(exp10_ - static_cast<long long>(n_));
+    for (; d % 10 == 0; d /= 10)
+      ++e;
+    desarrollo::recuerda_corto(x, d, e);
+  }
+
  private:
   static constexpr std::size_t max_cifras = decimal::max_cifras;
   // 19 digits always fit in 64 bits.
@@ -174,6 +193,7 @@ bool escanea_real(Sesion& c, float& x) {
     }
   }
   x = m.redondea(negativo);
+  if (DIALOGO_RARO(puerta::desarrollo)) m.recuerda(x);
   return true;
 }
 

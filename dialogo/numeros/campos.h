@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "en_linea.h"
+
 namespace dialogo::campos {
 
 template <class T>
@@ -38,7 +40,7 @@ struct Campos {
 };
 
 template <class T>
-[[nodiscard]] inline typename Formato<T>::Bits bits(T x) {
+[[nodiscard]] DIALOGO_EN_LINEA inline typename Formato<T>::Bits bits(T x) {
   typename Formato<T>::Bits b;
   std::memcpy(&b, &x, sizeof b);
   return b;
@@ -51,8 +53,10 @@ template <class T>
   return x;
 }
 
+// Always in line: out of line, the fields come back through memory in two
+// halves read as one, which stalls the read.
 template <class T>
-[[nodiscard]] inline Campos<T> separa(T x) {
+[[nodiscard]] DIALOGO_EN_LINEA inline Campos<T> separa(T x) {
   using C = Campos<T>;
   using Bits = typename C::Bits;
   constexpr int bits_exponente = Formato<T>::bits_exponente;

@@ -183,11 +183,8 @@ template <class T>
 class Recientes {
  public:
   DIALOGO_RAPIDO std::size_t escribe(T x, char* destino) {
-    using Bits = typename campos::Formato<T>::Bits;
-    const Bits b = campos::bits(x);
-    // The top bits of the bits times 2^64 / phi: near values spread apart.
-    const std::uint64_t h = (std::uint64_t{b} * 0x9E3779B97F4A7C15U) >> (64 - bits_entradas);
-    Entrada& e = entradas_[h];
+    const auto b = campos::bits(x);
+    Entrada& e = entrada(b);
     if (!e.llena || e.bits != b) {
       e.n = static_cast<unsigned char>(corto(x, e.texto));
       e.bits = b;
@@ -197,8 +194,24 @@ class Recientes {
     std::memcpy(destino, e.texto, max_corto);
     return e.n;
   }
+  // Keeps `d` as the text of x, a finite nonzero value whose shortest
+  // decimal it is.
+  void recuerda(T x, const cifras::Decimal& d) {
+    const auto b = campos::bits(x);
+    Entrada& e = entrada(b);
+    char* p = e.texto;
+    if (campos::separa(x).signo != 0) *p++ = '-';
+    e.n = static_cast<unsigned char>(pon_decimal(d, p) - e.texto);
+    e.bits = b;
+    e.llena = true;
+  }
 
  private:
+  struct Entrada;
+  DIALOGO_EN_LINEA Entrada& entrada(typename campos::Formato<T>::Bits b) {
+    // The top bits of the bits times 2^64 / phi: near values spread apart.
+    return entradas_[(std::uint64_t{b} * 0x9E3779B97F4A7C15U) >> (64 - bits_entradas)];
+  }
   // Room for every constant of a program (the binary64 values are nearly
   // all constants) and the values of the last steps.
   static constexpr int bits_entradas = sizeof(T) == sizeof(float) ? 6 : 9;
@@ -223,6 +236,10 @@ DIALOGO_RAPIDO std::size_t escribe_corto(float x, char* destino) {
 
 DIALOGO_RAPIDO std::size_t escribe_corto(double x, char* destino) {
   return recientes_dobles.escribe(x, destino);
+}
+
+void recuerda_corto(float x, std::uint64_t cifras, int exponente) {
+  recientes_simples.recuerda(x, {cifras, exponente});
 }
 
 }  // namespace dialogo::desarrollo

@@ -109,6 +109,12 @@ inline constexpr std::size_t max_corto = 40;
 [[nodiscard]] std::size_t escribe_corto(float x, char* destino);
 [[nodiscard]] std::size_t escribe_corto(double x, char* destino);
 
+// Keeps cifras x 10^exponente, with no zero at the end of cifras, as the
+// text `escribe_corto` gives x, so that it is not found again: for a
+// reader that knows it to be the shortest decimal of x, a finite nonzero
+// binary32 value.
+void recuerda_corto(float x, std::uint64_t cifras, int exponente);
+
 // One step's line. Longer than any formula of the programs needs; what would
 // not fit is left out rather than written past the end.
 class Linea {

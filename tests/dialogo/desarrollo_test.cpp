@@ -4,10 +4,17 @@
 // text does not bring its own; ended before a read, a fault or the end.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "en_memoria.h"
+#include "numeros/campos.h"
+#include "numeros/cifras.h"
 
 using dialogo::Real;
 
@@ -199,6 +206,145 @@ TEST(Desarrollo, MoreStepsOnALineThanItsRoom) {
   resto += salida.substr(desde);
   EXPECT_EQ(lineas_de_pasos, pasos);
   EXPECT_EQ(resto, "Pasos:| fin");
+}
+
+// The digits of a decimal text, as digits times a power of ten with no zero
+// at either end of the digits.
+dialogo::cifras::Decimal leido(const std::string& texto) {
+  dialogo::cifras::Decimal d;
+  int exponente = 0;
+  bool tras_el_punto = false;
+  std::size_t k = 0;
+  for (; k < texto.size() && texto[k] != 'e'; ++k) {
+    const char c = texto[k];
+    if (c == '.') tras_el_punto = true;
+    if (c < '0' || c > '9') continue;
+    d.cifras = d.cifras * 10 + static_cast<std::uint64_t>(c - '0');
+    if (tras_el_punto) --exponente;
+  }
+  if (k < texto.size()) exponente += std::stoi(texto.substr(k + 1));
+  for (; d.cifras != 0 && d.cifras % 10 == 0; d.cifras /= 10)
+    ++exponente;
+  d.exponente = exponente;
+  return d;
+}
+
+// The shortest decimal of x by exact arithmetic, which keeps nothing.
+dialogo::cifras::Decimal exacto(float x) {
+  const dialogo::campos::Campos<float> c = dialogo::campos::separa(x);
+  std::uint64_t m = c.fraccion;
+  int e = 1 - 127 - 23;
+  if (c.campo != 0) {
+    m |= std::uint64_t{1} << 23;
+    e = c.campo - 127 - 23;
+  }
+  return dialogo::cifras::exactas(m, e, c.fraccion == 0 && c.campo > 1);
+}
+
+// A value is shown as the shortest decimal of the binary32 stored, not as it
+// was typed. Where the digits typed are that decimal (six or fewer, of a
+// normal number), the reader hands them over, and a step's line must show
+// the same text as one found from the value.
+TEST(Desarrollo, ATypedValueShowsTheShortestDecimalOfTheValueStored) {
+  const struct {
+    const char* tecleado;
+    const char* escrito;
+  } casos[] = {
+      {"36.55", "36.55"},       {"036.550", "36.55"},
+      {"-2.50", "-2.5"},        {"+100", "100"},
+      {".5", "0.5"},            {"0.000123", "0.000123"},
+      {"1e-5", "0.00001"},      {"9.5e-6", "9.5e-06"},
+      {"123456", "123456"},     {"1.5e14", "150000000000000"},
+      {"2.5e20", "2.5e+20"},    {"3.4e38", "3.4e+38"},
+      {"1234567", "1234567"},   {"16777217", "16777216"},
+      {"0.30000001", "0.3"},    {"1.00000001", "1"},
+      {"1e15", "1e+15"},        {"1.2e-38", "1.2e-38"},
+  };
+  // Typed values of every length, form and size, from near the smallest
+  // normal binary32 to near the largest.
+  std::vector<std::string> tecleados;
+  for (const auto& caso : casos)
+    tecleados.emplace_back(caso.tecleado);
+  std::mt19937 azar(7);
+  for (int k = 0; k < 4000; ++k) {
+    std::string cifras = std::to_string(1 + azar() % 9);
+    const int n = 1 + static_cast<int>(azar() % 8);
+    while (static_cast<int>(cifras.size()) < n)
+      cifras += static_cast<char>('0' + azar() % 10);
+    const int exponente = -37 + static_cast<int>(azar() % 75);
+    std::string t = (azar() % 4 == 0 ? "-" : "") + std::string(azar() % 3, '0');
+    switch (azar() % 3) {
+      case 0:
+        t += cifras.substr(0, 1) + "." + cifras.substr(1) + std::string(azar() % 3, '0') + "e" +
+             std::to_string(exponente);
+        break;
+      case 1: {
+        const std::size_t punto = azar() % (cifras.size() + 1);
+        t += cifras.substr(0, punto) + "." + cifras.substr(punto) + "0e" +
+             std::to_string(exponente + 1 - static_cast<int>(punto));
+        break;
+      }
+      default:
+        t += cifras + "e" + std::to_string(exponente + 1 - n);
+    }
+    tecleados.push_back(t);
+  }
+  std::string entrada;
+  for (const std::string& t : tecleados)
+    entrada += t + "\n";
+
+  Real x("x"), y("y");
+  std::string salida, errores;
+  dialogo::FuenteMemoria fuente(entrada);
+  dialogo::DestinoMemoria destino(salida), error(errores);
+  dialogo::Opciones opciones;
+  opciones.desarrollo = true;
+  EXPECT_EQ(dialogo::ejecuta(
+                [&] {
+                  for (;;) {
+                    dialogo::lee_real(x);
+                    y = x * 1.0;
+                  }
+                },
+                fuente, destino, error, opciones),
+            0);
+  EXPECT_EQ(errores, "");
+  const std::string prefijo = "    » y = x × 1 = ";
+  std::vector<std::string> escritos;
+  std::size_t desde = 0;
+  for (std::size_t hasta; (hasta = salida.find('\n', desde)) != std::string::npos;
+       desde = hasta + 1) {
+    const std::string linea = salida.substr(desde, hasta - desde);
+    if (linea.rfind(prefijo, 0) != 0) continue;
+    std::string valor = linea.substr(prefijo.size());
+    valor = valor.substr(0, valor.find(" × 1 = "));
+    if (valor[0] == '(') valor = valor.substr(1, valor.size() - 2);
+    escritos.push_back(valor);
+  }
+  ASSERT_EQ(escritos.size(), tecleados.size());
+  for (std::size_t k = 0; k < std::size(casos); ++k)
+    EXPECT_EQ(escritos[k], casos[k].escrito) << casos[k].tecleado;
+  for (std::size_t k = 0; k < tecleados.size(); ++k) {
+    const float valor = std::strtof(tecleados[k].c_str(), nullptr);
+    const dialogo::cifras::Decimal esperado = exacto(valor);
+    const dialogo::cifras::Decimal visto = leido(escritos[k]);
+    EXPECT_EQ(visto.cifras, esperado.cifras) << tecleados[k] << " shown as " << escritos[k];
+    EXPECT_EQ(visto.exponente, esperado.exponente) << tecleados[k] << " shown as " << escritos[k];
+    EXPECT_EQ(escritos[k][0] == '-', tecleados[k][0] == '-') << tecleados[k];
+  }
+  // A subnormal number is shown too, before the step that reads it faults.
+  salida.clear();
+  errores.clear();
+  dialogo::FuenteMemoria subnormal("2e-40");
+  EXPECT_EQ(dialogo::ejecuta(
+                [&] {
+                  dialogo::lee_real(x);
+                  y = x * 1.0;
+                },
+                subnormal, destino, error, opciones),
+            1);
+  EXPECT_EQ(salida, "    » y = x × 1 = 2e-40 × 1\n");
+  EXPECT_EQ(errores, "Floating point error: Denormal.\n");
 }
 
 // The working is the session's: once it has ended, a store reports nothing
