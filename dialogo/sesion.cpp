@@ -219,8 +219,11 @@ DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
   // Where the room runs out, the steps held go out and end their line: the
   // program's line is broken there, but none of its text joins a step's.
   if (n_retenidos_ + linea.size() + 64 > tam_retenidos) suelta_pasos(true);
-  if (n_retenidos_ > 0) retiene("\n");
-  retiene(mensajes::paso);
+  // The line break before the mark and the mark, in one short copy.
+  static constexpr std::string_view salto_y_marca = "\n    » ";
+  static_assert(salto_y_marca.substr(1) == mensajes::paso);
+  const std::string_view antes = n_retenidos_ > 0 ? salto_y_marca : salto_y_marca.substr(1);
+  retiene(antes);
   retiene(linea);
   capacidad_ = 0;
 }
@@ -228,12 +231,6 @@ DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
 DIALOGO_RAPIDO void Sesion::resultado(std::string_view valor) {
   retiene(desarrollo::igual);
   retiene(valor);
-}
-
-DIALOGO_RAPIDO void Sesion::retiene(std::string_view texto) {
-  const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
-  copia::corta(retenidos_ + n_retenidos_, texto.data(), k);
-  n_retenidos_ += k;
 }
 
 DIALOGO_RAPIDO void Sesion::antes_de_escribir(char primero, bool vacio) {

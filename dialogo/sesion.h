@@ -2,6 +2,7 @@
 // buffers through which the dialogue operations read and write.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "flujo.h"
+#include "numeros/copia.h"
 #include "numeros/en_linea.h"
 #include "numeros/puerta.h"
 
@@ -239,7 +241,11 @@ class Sesion {
   // the start of a line, and with one after them if `terminadas`; not part
   // of the question a read repeats.
   void suelta_pasos(bool terminadas);
-  void retiene(std::string_view texto);
+  DIALOGO_EN_LINEA void retiene(std::string_view texto) {
+    const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
+    copia::corta(retenidos_ + n_retenidos_, texto.data(), k);
+    n_retenidos_ += k;
+  }
 
   Fuente& fuente_;
   Destino& salida_;

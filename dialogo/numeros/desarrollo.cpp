@@ -10,7 +10,7 @@
 namespace dialogo::desarrollo {
 
 template <class T>
-DIALOGO_RAPIDO void Linea::pon_decimal(T x, bool entre_parentesis) {
+DIALOGO_EN_LINEA inline void Linea::pon_decimal(T x, bool entre_parentesis) {
   // Written in place where the line has room for the longest, parentheses
   // and all; else through a copy, cut at the end of the line.
   if (sizeof texto_ - n_ >= max_corto + 2) {
@@ -46,8 +46,8 @@ namespace {
 
 // The texts of the pieces, by piece.
 constexpr std::string_view textos[] = {
-    {}, mas, menos, por, entre, abre, cierra, al_cuadrado, al_cubo, diez_a_la_menos_siete, raiz,
-    techo,
+    {},   mas,   menos, por, entre, abre, cierra, al_cuadrado, al_cubo, diez_a_la_menos_siete,
+    raiz, techo,
 };
 
 }  // namespace
@@ -113,72 +113,88 @@ class Plantilla {
     const char* piezas = nullptr;
     std::string_view nombre;
     std::size_t n = 0;
-    // A run variable's name, or a constant's bits and no length; the first
-    // `n` only, the rest left as they come.
-    const char* nombres[max_operandos];  // cppcheck-suppress uninitMemberVar
+    // Of each operand, the first `n` only, the rest left as they come: its
+    // class, and a run variable's name, or a constant's bits.
+    Operando::Clase clases[max_operandos];       // cppcheck-suppress uninitMemberVar
+    const char* nombres[max_operandos];          // cppcheck-suppress uninitMemberVar
     std::uint64_t largos_o_bits[max_operandos];  // cppcheck-suppress uninitMemberVar
-
-    DIALOGO_RAPIDO bool operator==(const Clave& otra) const {
-      if (piezas != otra.piezas || nombre.data() != otra.nombre.data() ||
-          nombre.size() != otra.nombre.size() || n != otra.n)
-        return false;
-      for (std::size_t k = 0; k < n; ++k)
-        if (nombres[k] != otra.nombres[k] || largos_o_bits[k] != otra.largos_o_bits[k])
-          return false;
-      return true;
-    }
   };
 
-  // The key of a step, and its place in the table; false for a formula
-  // larger than a table entry.
-  DIALOGO_RAPIDO static bool clave(std::string_view nombre, const char* piezas,
-                                   const Operando* operandos, std::size_t n, Clave& c,
-                                   std::uint64_t& h) {
-    if (n > max_operandos) return false;
-    c.piezas = piezas;
-    c.nombre = nombre;
-    c.n = n;
-    h = reinterpret_cast<std::uintptr_t>(piezas) ^ reinterpret_cast<std::uintptr_t>(nombre.data());
-    for (std::size_t k = 0; k < n; ++k) {
-      const Operando& o = operandos[k];
-      std::string_view v;
-      std::uint64_t x = 0;
-      switch (o.clase) {
-        case Operando::simple:
-          v = static_cast<const Real*>(o.donde)->nombre();
-          x = v.size();
-          break;
-        case Operando::entero:
-          v = static_cast<const Entero*>(o.donde)->nombre();
-          x = v.size();
-          break;
-        case Operando::constante:
-          x = campos::bits(*static_cast<const double*>(o.donde));
-          break;
+  // Where the steps of `piezas` into `nombre` are looked for first: all the
+  // steps of one formula into one name are found from the same place, and
+  // told apart by their operands.
+  DIALOGO_EN_LINEA static std::uint64_t hash(std::string_view nombre, const char* piezas) {
+    const std::uint64_t a = reinterpret_cast<std::uintptr_t>(piezas);
+    const std::uint64_t b = reinterpret_cast<std::uintptr_t>(nombre.data());
+    return ((a * 0x9E3779B97F4A7C15U) ^ b) * 0x9E3779B97F4A7C15U;
+  }
+
+  // The name or the bits by which an operand is known.
+  DIALOGO_EN_LINEA static void distintivo(const Operando& o, const char*& nombre,
+                                          std::uint64_t& x) {
+    switch (o.clase) {
+      case Operando::simple: {
+        const std::string_view v = static_cast<const Real*>(o.donde)->nombre();
+        nombre = v.data();
+        x = v.size();
+        return;
       }
-      c.nombres[k] = v.data();
-      c.largos_o_bits[k] = x;
-      h = (h ^ reinterpret_cast<std::uintptr_t>(v.data()) ^ x) * 0x9E3779B97F4A7C15U;
+      case Operando::entero: {
+        const std::string_view v = static_cast<const Entero*>(o.donde)->nombre();
+        nombre = v.data();
+        x = v.size();
+        return;
+      }
+      case Operando::constante:
+        nombre = nullptr;
+        x = campos::bits(*static_cast<const double*>(o.donde));
+        return;
+    }
+  }
+
+  // Whether the step is this entry's, operand by operand as they come.
+  DIALOGO_RAPIDO bool es(std::string_view nombre, const char* piezas, const Operando* operandos,
+                         std::size_t n) const {
+    if (clave_.piezas != piezas || clave_.nombre.data() != nombre.data() ||
+        clave_.nombre.size() != nombre.size() || clave_.n != n)
+      return false;
+    for (std::size_t k = 0; k < n; ++k) {
+      const char* v = nullptr;
+      std::uint64_t x = 0;
+      distintivo(operandos[k], v, x);
+      if (operandos[k].clase != clave_.clases[k] || v != clave_.nombres[k] ||
+          x != clave_.largos_o_bits[k])
+        return false;
     }
     return true;
   }
 
-  // Renders the step's texts; false where they do not fit.
-  bool rellena(const Clave& c, std::uint64_t h, const Operando* operandos) {
+  // Renders the step's texts and keeps its key; false where they do not
+  // fit.
+  bool rellena(std::string_view nombre, const char* piezas, const Operando* operandos,
+               std::size_t n) {
+    if (n > max_operandos) return false;
+    Clave c;
+    c.piezas = piezas;
+    c.nombre = nombre;
+    c.n = n;
+    for (std::size_t k = 0; k < n; ++k) {
+      c.clases[k] = operandos[k].clase;
+      distintivo(operandos[k], c.nombres[k], c.largos_o_bits[k]);
+    }
     Linea f;
-    if (!c.nombre.empty()) {
-      f.pon(c.nombre);
+    if (!nombre.empty()) {
+      f.pon(nombre);
       f.pon(igual);
     }
-    f.pon_formula(c.piezas, operandos, Lectura::formula);
+    f.pon_formula(piezas, operandos, Lectura::formula);
     f.pon(igual);
     Linea v;
     std::size_t cortes[max_operandos];
     std::size_t k = 0;
-    v.pon_formula(c.piezas, operandos, Lectura::valores, cortes, k);
+    v.pon_formula(piezas, operandos, Lectura::valores, cortes, k);
     if (f.texto().size() + v.texto().size() > tam_texto) return false;
     clave_ = c;
-    h_ = h;
     largo_formula_ = static_cast<std::uint16_t>(f.texto().size());
     largo_valores_ = static_cast<std::uint16_t>(v.texto().size());
     std::memcpy(texto_, f.texto().data(), largo_formula_);
@@ -187,8 +203,6 @@ class Plantilla {
       cortes_[j] = static_cast<std::uint8_t>(cortes[j]);
     return true;
   }
-
-  [[nodiscard]] bool es(const Clave& c, std::uint64_t h) const { return h_ == h && clave_ == c; }
 
   // The line up to its values, with the run variables' values of now.
   DIALOGO_RAPIDO void pon(Linea& l, const Operando* operandos) const {
@@ -213,7 +227,6 @@ class Plantilla {
  private:
   // Set whole as the entry is filled, and read only after.
   Clave clave_;  // cppcheck-suppress uninitMemberVarPrivate
-  std::uint64_t h_ = 0;
   std::uint16_t largo_formula_ = 0;
   std::uint16_t largo_valores_ = 0;
   // Where each run variable's value goes in the values, in their order.
@@ -233,16 +246,16 @@ Plantilla plantillas[max_plantillas];
 // Each place: the number of its formula, from 1; 0 for a free place.
 std::uint8_t lugares[std::size_t{1} << bits_lugares];
 std::size_t n_plantillas = 0;
-static_assert(max_plantillas < (std::size_t{1} << bits_lugares) &&
-              max_plantillas <= 255);
+static_assert(max_plantillas < (std::size_t{1} << bits_lugares) && max_plantillas <= 255);
 
-DIALOGO_RAPIDO const Plantilla* busca(const Plantilla::Clave& c, std::uint64_t h,
-                                      const Operando* operandos) {
+DIALOGO_RAPIDO const Plantilla* busca(std::string_view nombre, const char* piezas,
+                                      const Operando* operandos, std::size_t n) {
   constexpr std::size_t mascara = (std::size_t{1} << bits_lugares) - 1;
+  const std::uint64_t h = Plantilla::hash(nombre, piezas);
   std::size_t i = h >> (64 - bits_lugares);
   for (; lugares[i] != 0; i = (i + 1) & mascara) {
     const Plantilla& t = plantillas[lugares[i] - 1];
-    if (t.es(c, h)) return &t;
+    if (t.es(nombre, piezas, operandos, n)) return &t;
   }
   if (n_plantillas == max_plantillas) {
     std::memset(lugares, 0, sizeof lugares);
@@ -250,7 +263,7 @@ DIALOGO_RAPIDO const Plantilla* busca(const Plantilla::Clave& c, std::uint64_t h
     i = h >> (64 - bits_lugares);
   }
   Plantilla& t = plantillas[n_plantillas];
-  if (!t.rellena(c, h, operandos)) return nullptr;
+  if (!t.rellena(nombre, piezas, operandos, n)) return nullptr;
   lugares[i] = static_cast<std::uint8_t>(++n_plantillas);
   return &t;
 }
@@ -260,14 +273,10 @@ DIALOGO_RAPIDO const Plantilla* busca(const Plantilla::Clave& c, std::uint64_t h
 DIALOGO_RAPIDO void anuncia_paso(std::string_view nombre, const char* piezas,
                                  const Operando* operandos, std::size_t n) {
   Linea l;
-  Plantilla::Clave c;
-  std::uint64_t h = 0;
-  if (Plantilla::clave(nombre, piezas, operandos, n, c, h)) {
-    if (const Plantilla* t = busca(c, h, operandos)) {
-      t->pon(l, operandos);
-      puerta::paso(l.texto());
-      return;
-    }
+  if (const Plantilla* t = busca(nombre, piezas, operandos, n)) {
+    t->pon(l, operandos);
+    puerta::paso(l.texto());
+    return;
   }
   if (!nombre.empty()) {
     l.pon(nombre);

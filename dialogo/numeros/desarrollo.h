@@ -133,8 +133,8 @@ class Linea {
   void pon_formula(const char* piezas, const Operando* operandos, Lectura m);
   // The same, with values, leaving out the run variables' values: the place
   // of each goes to `cortes[k++]` instead.
-  void pon_formula(const char* piezas, const Operando* operandos, Lectura m,
-                   std::size_t* cortes, std::size_t& k);
+  void pon_formula(const char* piezas, const Operando* operandos, Lectura m, std::size_t* cortes,
+                   std::size_t& k);
   [[nodiscard]] std::string_view texto() const { return {texto_, n_}; }
 
  private:

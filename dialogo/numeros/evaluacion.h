@@ -209,11 +209,10 @@ struct EsAntes<Antes<E>> : std::true_type {};
 
 // The pieces of an operand.
 template <class T>
-using FormaDeOperando =
-    std::conditional_t<EsOperacion<T>::value,
-                       une<Piezas<desarrollo::pieza_abre>, typename T::Forma,
-                           Piezas<desarrollo::pieza_cierra>>,
-                       typename T::Forma>;
+using FormaDeOperando = std::conditional_t<
+    EsOperacion<T>::value,
+    une<Piezas<desarrollo::pieza_abre>, typename T::Forma, Piezas<desarrollo::pieza_cierra>>,
+    typename T::Forma>;
 
 template <class Op, class A, class B>
 struct Binaria {
@@ -265,8 +264,8 @@ struct Potencia {
       return (x * x) * x;
     }
   }
-  using Forma = une<FormaDeOperando<A>, Piezas<N == 2 ? desarrollo::pieza_al_cuadrado
-                                                        : desarrollo::pieza_al_cubo>>;
+  using Forma = une<FormaDeOperando<A>,
+                    Piezas<N == 2 ? desarrollo::pieza_al_cuadrado : desarrollo::pieza_al_cubo>>;
   DIALOGO_EN_LINEA void recoge(Operando*& o) const { base.recoge(o); }
 };
 

@@ -405,9 +405,20 @@ TEST_F(Pasos, AStepTakenAgainShowsWhatItReadsThisTime) {
       const std::string cifras = std::to_string(k);
       const Reporte r = corre([&] { paso(x, a, b, k); });
       EXPECT_EQ(r.pasos, std::vector<std::string>{"x = (a × " + cifras + ") + b = (10 × " + cifras +
-                                                   ") + 4 = " + std::to_string(10 * k + 4)})
+                                                  ") + 4 = " + std::to_string(10 * k + 4)})
           << k;
     }
+  }
+
+  // A constant and a run variable in the same place of the same formula,
+  // even a variable with no name and a constant zero, are told apart.
+  Real sin_nombre;
+  sin_nombre.guarda_simple(3.0f);
+  for (int vez = 0; vez < 2; ++vez) {
+    EXPECT_EQ(corre([&] { x = a * 0.0; }).pasos,
+              std::vector<std::string>{"x = a × 0 = 10 × 0 = 0"});
+    EXPECT_EQ(corre([&] { x = a * sin_nombre; }).pasos,
+              std::vector<std::string>{"x = a ×  = 10 × 3 = 30"});
   }
 
   // Formulas larger than a kept entry: eleven operands, and a name longer
@@ -423,8 +434,7 @@ TEST_F(Pasos, AStepTakenAgainShowsWhatItReadsThisTime) {
   static const std::string nombre_largo(300, 'l');
   Real largo{nombre_largo};
   largo.guarda_simple(1.5f);
-  const std::string con_largo =
-      "x = " + nombre_largo + " + " + nombre_largo + " = 1.5 + 1.5 = 3";
+  const std::string con_largo = "x = " + nombre_largo + " + " + nombre_largo + " = 1.5 + 1.5 = 3";
   for (int vez = 0; vez < 2; ++vez) {
     EXPECT_EQ(corre([&] { x = a + b + a + b + a + b + a + b + a + b + a; }).pasos,
               std::vector<std::string>{once});
