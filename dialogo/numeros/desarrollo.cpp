@@ -113,11 +113,11 @@ class Plantilla {
     const char* piezas = nullptr;
     std::string_view nombre;
     std::size_t n = 0;
-    // Of each operand, the first `n` only, the rest left as they come: its
-    // class, and a run variable's name, or a constant's bits.
-    Operando::Clase clases[max_operandos];       // cppcheck-suppress uninitMemberVar
-    const char* nombres[max_operandos];          // cppcheck-suppress uninitMemberVar
-    std::uint64_t largos_o_bits[max_operandos];  // cppcheck-suppress uninitMemberVar
+    // Of each operand: its class, and a run variable's name, or a
+    // constant's bits.
+    Operando::Clase clases[max_operandos] = {};
+    const char* nombres[max_operandos] = {};
+    std::uint64_t largos_o_bits[max_operandos] = {};
   };
 
   // Where the steps of `piezas` into `nombre` are looked for first: all the
@@ -225,8 +225,7 @@ class Plantilla {
   }
 
  private:
-  // Set whole as the entry is filled, and read only after.
-  Clave clave_;  // cppcheck-suppress uninitMemberVarPrivate
+  Clave clave_;
   std::uint16_t largo_formula_ = 0;
   std::uint16_t largo_valores_ = 0;
   // Where each run variable's value goes in the values, in their order.
@@ -239,7 +238,9 @@ class Plantilla {
 // taken, so that a session touches the memory of those it takes and no
 // more, and found by their key's hash in a table of places twice as large
 // (the next free place after the hash's own). Should a session take more,
-// the room is emptied and filled again.
+// the room is emptied and filled again. All zeros to begin with, so that
+// nothing is set up at start-up and a session without the working touches
+// none of it.
 constexpr std::size_t max_plantillas = 128;
 constexpr int bits_lugares = 8;
 Plantilla plantillas[max_plantillas];
