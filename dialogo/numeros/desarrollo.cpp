@@ -106,8 +106,8 @@ class Plantilla {
  public:
   // Room for the formulas of the programs, with room to spare; a larger one
   // is rendered anew each time.
-  static constexpr std::size_t max_operandos = 10;
-  static constexpr std::size_t tam_texto = 256;
+  static constexpr std::size_t max_operandos = 20;
+  static constexpr std::size_t tam_texto = 320;
 
   struct Clave {
     const char* piezas = nullptr;
@@ -200,7 +200,7 @@ class Plantilla {
     std::memcpy(texto_, f.texto().data(), largo_formula_);
     std::memcpy(texto_ + largo_formula_, v.texto().data(), largo_valores_);
     for (std::size_t j = 0; j < k; ++j)
-      cortes_[j] = static_cast<std::uint8_t>(cortes[j]);
+      cortes_[j] = static_cast<std::uint16_t>(cortes[j]);
     return true;
   }
 
@@ -229,7 +229,7 @@ class Plantilla {
   std::uint16_t largo_formula_ = 0;
   std::uint16_t largo_valores_ = 0;
   // Where each run variable's value goes in the values, in their order.
-  std::uint8_t cortes_[max_operandos] = {};
+  std::uint16_t cortes_[max_operandos] = {};
   // The formula with names, then the values around the run variables.
   char texto_[tam_texto] = {};
 };

@@ -421,23 +421,26 @@ TEST_F(Pasos, AStepTakenAgainShowsWhatItReadsThisTime) {
               std::vector<std::string>{"x = a ×  = 10 × 3 = 30"});
   }
 
-  // Formulas larger than a kept entry: eleven operands, and a name longer
-  // than a line's kept texts; each taken twice.
+  // Formulas larger than a kept entry: twenty-one operands, and a name
+  // longer than a line's kept texts; each taken twice.
   std::string formula = "a";
   std::string valores = "10";
-  for (int k = 1; k < 11; ++k) {
+  for (int k = 1; k < 21; ++k) {
     const bool es_a = k % 2 == 0;
     formula = (k > 1 ? "(" + formula + ")" : formula) + " + " + (es_a ? "a" : "b");
     valores = (k > 1 ? "(" + valores + ")" : valores) + " + " + (es_a ? "10" : "4");
   }
-  const std::string once = "x = " + formula + " = " + valores + " = 80";
+  const std::string veintiuno = "x = " + formula + " = " + valores + " = 150";
   static const std::string nombre_largo(300, 'l');
   Real largo{nombre_largo};
   largo.guarda_simple(1.5f);
   const std::string con_largo = "x = " + nombre_largo + " + " + nombre_largo + " = 1.5 + 1.5 = 3";
   for (int vez = 0; vez < 2; ++vez) {
-    EXPECT_EQ(corre([&] { x = a + b + a + b + a + b + a + b + a + b + a; }).pasos,
-              std::vector<std::string>{once});
+    EXPECT_EQ(corre([&] {
+                x = a + b + a + b + a + b + a + b + a + b + a + b + a + b + a + b + a + b + a + b +
+                    a;
+              }).pasos,
+              std::vector<std::string>{veintiuno});
     EXPECT_EQ(corre([&] { x = largo + largo; }).pasos, std::vector<std::string>{con_largo});
   }
 }
