@@ -15,29 +15,30 @@ namespace dialogo::copia {
 // Out of line, for texts longer than sixteen bytes.
 void larga(char* destino, const char* origen, std::size_t n);
 
+// The first and the last sizeof(T) bytes of a text of `n` bytes, n from
+// sizeof(T) to twice that: two copies, which overlap where the text is
+// shorter than both.
+template <class T>
+DIALOGO_EN_LINEA inline void extremos(char* destino, const char* origen, std::size_t n) {
+  T a;
+  T b;
+  std::memcpy(&a, origen, sizeof a);
+  std::memcpy(&b, origen + n - sizeof b, sizeof b);
+  std::memcpy(destino, &a, sizeof a);
+  std::memcpy(destino + n - sizeof b, &b, sizeof b);
+}
+
 // Copies the `n` bytes at `origen` to `destino`; the two do not overlap.
+// Every byte read lies in the text.
 DIALOGO_EN_LINEA inline void corta(char* destino, const char* origen, std::size_t n) {
-  // Two copies of eight, four or one byte from each end, which overlap
-  // where the text is shorter than both: every byte read lies in it.
-  if (n >= 8) {
-    if (n > 16) {
-      larga(destino, origen, n);
-      return;
-    }
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, origen, 8);
-    std::memcpy(&b, origen + n - 8, 8);
-    std::memcpy(destino, &a, 8);
-    std::memcpy(destino + n - 8, &b, 8);
+  if (n > 16) {
+    larga(destino, origen, n);
+  } else if (n >= 8) {
+    extremos<std::uint64_t>(destino, origen, n);
   } else if (n >= 4) {
-    std::uint32_t a;
-    std::uint32_t b;
-    std::memcpy(&a, origen, 4);
-    std::memcpy(&b, origen + n - 4, 4);
-    std::memcpy(destino, &a, 4);
-    std::memcpy(destino + n - 4, &b, 4);
+    extremos<std::uint32_t>(destino, origen, n);
   } else if (n > 0) {
+    // One, two or three bytes: the first, the middle one and the last.
     const char a = origen[0];
     const char b = origen[n / 2];
     const char c = origen[n - 1];

@@ -1,5 +1,5 @@
 // The working as the number layer gives it, with no session above it: the
-// shortest decimals of its values, and the steps that stores and values
+// shortest decimals of its values, the short copies of a line's texts, and the steps that stores and values
 // written straight report through the door, caught here by a handler of the
 // test's own. This test links the number layer alone.
 #include "numeros/desarrollo.h"
@@ -10,11 +10,13 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "comprueba_desarrollo.h"
+#include "numeros/copia.h"
 #include "numeros/evaluacion.h"
 #include "numeros/puerta.h"
 
@@ -157,6 +159,26 @@ TEST(EscribeCorto, Binary32ShortestRoundTripAtEveryExponent) {
 
 TEST(EscribeCorto, Binary64ShortestRoundTripAtEveryExponent) {
   todos_los_exponentes<double, std::uint64_t>(40000, siguiente);
+}
+
+// --- Short copies -----------------------------------------------------------
+
+// Every length a line's texts have and more, from a source of exactly that
+// size (so that the sanitizers' build sees any byte read past it): the bytes
+// copied whole, and none written outside them.
+TEST(Copia, EachLengthWholeAndNothingOutside) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    const std::unique_ptr<char[]> origen(new char[n == 0 ? 1 : n]);
+    for (std::size_t k = 0; k < n; ++k)
+      origen[k] = static_cast<char>('a' + k % 26);
+    char destino[64];
+    std::memset(destino, '#', sizeof destino);
+    dialogo::copia::corta(destino + 3, origen.get(), n);
+    const std::string visto(destino, sizeof destino);
+    const std::string esperado = std::string(3, '#') + std::string(origen.get(), n) +
+                                 std::string(sizeof destino - 3 - n, '#');
+    EXPECT_EQ(visto, esperado) << n;
+  }
 }
 
 // --- The steps --------------------------------------------------------------
