@@ -1,7 +1,8 @@
 // The working as the number layer gives it, with no session above it: the
-// shortest decimals of its values, the short copies of a line's texts, and the steps that stores and values
-// written straight report through the door, caught here by a handler of the
-// test's own. This test links the number layer alone.
+// shortest decimals of its values, the short copies of a line's texts, and
+// the steps that stores and values written straight report through the
+// door, caught here by a handler of the test's own. This test links the
+// number layer alone.
 #include "numeros/desarrollo.h"
 
 #include <gtest/gtest.h>
