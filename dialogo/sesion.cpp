@@ -214,6 +214,12 @@ void Sesion::reserva_por_partes(std::size_t n) {
   if (n > tam_salida - usados_) vacia();
 }
 
+void Sesion::retiene_cortado(std::string_view texto) {
+  const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
+  std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
+  n_retenidos_ += k;
+}
+
 DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
   // Room for this line and its result; a line longer than the room is cut.
   // Where the room runs out, the steps held go out and end their line: the

@@ -2,7 +2,6 @@
 // buffers through which the dialogue operations read and write.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -241,11 +240,17 @@ class Sesion {
   // the start of a line, and with one after them if `terminadas`; not part
   // of the question a read repeats.
   void suelta_pasos(bool terminadas);
+  // In line with the length the compiler knows, where it knows it; past
+  // the room, cut to it, out of line.
   DIALOGO_EN_LINEA void retiene(std::string_view texto) {
-    const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
-    copia::corta(retenidos_ + n_retenidos_, texto.data(), k);
-    n_retenidos_ += k;
+    if (DIALOGO_RARO(texto.size() > tam_retenidos - n_retenidos_)) {
+      retiene_cortado(texto);
+      return;
+    }
+    copia::corta(retenidos_ + n_retenidos_, texto.data(), texto.size());
+    n_retenidos_ += texto.size();
   }
+  void retiene_cortado(std::string_view texto);
 
   Fuente& fuente_;
   Destino& salida_;

@@ -1,12 +1,19 @@
 // A step's line, and the values in it.
 #include "desarrollo.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 #include "campos.h"
 
 namespace dialogo::desarrollo {
+
+void Linea::pon_cortado(std::string_view texto) {
+  const std::size_t k = std::min(texto.size(), sizeof texto_ - n_);
+  std::memcpy(texto_ + n_, texto.data(), k);
+  n_ += k;
+}
 
 template <class T>
 DIALOGO_EN_LINEA inline void Linea::pon_decimal(T x, bool entre_parentesis) {

@@ -119,10 +119,15 @@ void recuerda_corto(float x, std::uint64_t cifras, int exponente);
 // not fit is left out rather than written past the end.
 class Linea {
  public:
+  // In line with the length the compiler knows, where it knows it; past
+  // the room, cut to it, out of line.
   DIALOGO_EN_LINEA void pon(std::string_view texto) {
-    const std::size_t k = texto.size() <= sizeof texto_ - n_ ? texto.size() : sizeof texto_ - n_;
-    copia::corta(texto_ + n_, texto.data(), k);
-    n_ += k;
+    if (DIALOGO_RARO(texto.size() > sizeof texto_ - n_)) {
+      pon_cortado(texto);
+      return;
+    }
+    copia::corta(texto_ + n_, texto.data(), texto.size());
+    n_ += texto.size();
   }
   // A value standing in a formula: its shortest decimal, in parentheses when
   // its sign bit is set, so that "× (-2)" never reads as a subtraction.
@@ -140,6 +145,7 @@ class Linea {
  private:
   template <class T>
   void pon_decimal(T x, bool entre_parentesis);
+  void pon_cortado(std::string_view texto);
 
   // Left as it comes: a step writes only what it reads back.
   char texto_[2048];  // cppcheck-suppress uninitMemberVarPrivate
