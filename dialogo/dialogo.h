@@ -72,7 +72,11 @@ void muestra_con_valor(std::string_view antes, std::string_view despues, int rel
 template <class F>
 DIALOGO_EN_LINEA inline void muestra_valor(std::string_view texto, int relleno, const F& formula) {
   const double x = en_binario64(formula);
-  const std::size_t donde = texto.find("%f");
+  // The mark found by its first byte, which the compiler finds in a text
+  // it knows, then checked: searched for whole, the mark costs a call for
+  // each value written.
+  std::size_t donde = texto.find('%');
+  if (donde != std::string_view::npos && texto.substr(donde, 2) != "%f") donde = texto.find("%f");
   if (donde == std::string_view::npos) {
     muestra(texto, relleno);
   } else {
