@@ -21,8 +21,9 @@ TEST(MuestraValor, ReplacesOnlyThePlaceholder) {
     dialogo::muestra_valor("\nA = %f [m]      15% mayor", 2, x);
     dialogo::muestra_valor(" %d :", 1, std::int16_t{-32768});
     dialogo::muestra_valor(" %d%%s", 0, std::int16_t{7});
+    dialogo::muestra_valor(" 5% %F %f%", 0, x * 2.0);
   });
-  EXPECT_EQ(r.salida, "\nA = 2.000000 [m]      15% mayor   -32768 :  7%%s");
+  EXPECT_EQ(r.salida, "\nA = 2.000000 [m]      15% mayor   -32768 :  7%%s 5% %F 4.000000%");
 }
 
 // A variable is written as stored; an expression is rounded from extended
