@@ -23,7 +23,9 @@
 namespace dialogo {
 
 // A single-precision run variable. Starts at zero. Its name is the one the
-// working shows.
+// working shows: a text that stays as it is for as long as the variable
+// lives (a literal, in the programs), since the working keeps what it drew
+// from it, found again by where the text lies.
 class Real {
  public:
   Real() = default;
@@ -109,8 +111,9 @@ class Real {
 };
 
 // A whole-number run variable that enters a formula, where it stands
-// converted exactly and shows its name in the working. Elsewhere it is the
-// 16-bit whole number it holds.
+// converted exactly and shows its name in the working (a text that stays
+// as it is, as a `Real`'s). Elsewhere it is the 16-bit whole number it
+// holds.
 class Entero {
  public:
   explicit constexpr Entero(std::string_view nombre) : nombre_(nombre) {}
