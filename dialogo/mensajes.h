@@ -66,8 +66,10 @@ inline constexpr std::string_view funcion_sufijo = " error\n";
 inline constexpr std::string_view funcion_raiz = "sqrt";
 inline constexpr std::string_view error_dominio = "DOMAIN";
 
-// The mark that begins a step's line in the working.
-inline constexpr std::string_view paso = "    » ";
+// The mark that begins a step's line in the working, alone or after the
+// line break that ends the step before it, which go out in one copy.
+inline constexpr std::string_view salto_y_paso = "\n    » ";
+inline constexpr std::string_view paso = salto_y_paso.substr(1);
 
 // Clears a terminal and homes the cursor.
 inline constexpr std::string_view borra_pantalla = "\x1b[H\x1b[2J";

@@ -225,11 +225,7 @@ DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
   // Where the room runs out, the steps held go out and end their line: the
   // program's line is broken there, but none of its text joins a step's.
   if (n_retenidos_ + linea.size() + 64 > tam_retenidos) suelta_pasos(true);
-  // The line break before the mark and the mark, in one short copy.
-  static constexpr std::string_view salto_y_marca = "\n    » ";
-  static_assert(salto_y_marca.substr(1) == mensajes::paso);
-  const std::string_view antes = n_retenidos_ > 0 ? salto_y_marca : salto_y_marca.substr(1);
-  retiene(antes);
+  retiene(n_retenidos_ > 0 ? mensajes::salto_y_paso : mensajes::paso);
   retiene(linea);
   capacidad_ = 0;
 }
