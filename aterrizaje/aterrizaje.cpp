@@ -22,13 +22,13 @@ void programa() {
     lee_entero(v.i);
     switch (v.i) {
       case 1:
-        potenciales(v);
+        dialogo::calcula(calculos::potenciales, [&] { potenciales(v); });
         break;
       case 2:
-        resistividad(v);
+        dialogo::calcula(calculos::resistividad, [&] { resistividad(v); });
         break;
       case 3:
-        red_tierra(v);
+        dialogo::calcula(calculos::red_tierra, [&] { red_tierra(v); });
         break;
       default:
         break;

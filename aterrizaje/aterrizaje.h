@@ -12,9 +12,9 @@ namespace aterrizaje {
 struct Variables {
   std::int16_t cuenta = 0;           // number of the reading being entered
   dialogo::Entero cont{"cont"};      // number of readings to average
-  std::int16_t l = 0;                // copy of the method choice, for the method's dialogue
-  std::int16_t j = 0;                // measuring method choice
-  std::int16_t i = 0;                // menu choice
+  dialogo::Entero l{"l"};            // copy of the method choice, for the method's dialogue
+  dialogo::Entero j{"j"};            // measuring method choice
+  dialogo::Entero i{"i"};            // menu choice
   dialogo::Real p{"p"};              // grid perimeter, metres
   dialogo::Real lc{"lc"};            // length of grid conductor, metres
   dialogo::Real rt{"rt"};            // soil resistivity for the grid, ohm-metres
@@ -31,6 +31,20 @@ struct Variables {
   dialogo::Real tiempo{"tiempo"};  // fault duration, seconds
   dialogo::Real rs{"rs"};          // surface resistivity, or computed soil resistivity, ohm-metres
 };
+
+// The unit of each run variable after each store, by calculation
+// (unidades.cpp).
+extern const dialogo::Unidades unidades;
+
+// The calculations of the menu, as their records name them.
+namespace calculos {
+inline constexpr dialogo::Calculo potenciales{
+    "potenciales", "Cálculo de los potenciales de toque y de paso", &unidades};
+inline constexpr dialogo::Calculo resistividad{"resistividad",
+                                               "Cálculo de la resistividad del terreno", &unidades};
+inline constexpr dialogo::Calculo red_tierra{"red_tierra", "Cálculo de la red de tierra",
+                                             &unidades};
+}  // namespace calculos
 
 // The whole program: clears the screen, then shows the menu and runs the
 // chosen calculation until the exit choice.

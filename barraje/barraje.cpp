@@ -21,19 +21,19 @@ void programa() {
     lee_entero(v.i);
     switch (v.i) {
       case 1:
-        flecha_maxima(v);
+        dialogo::calcula(calculos::flecha, [&] { flecha_maxima(v); });
         break;
       case 2:
-        esfuerzo_cortocircuito(v);
+        dialogo::calcula(calculos::cortocircuito, [&] { esfuerzo_cortocircuito(v); });
         break;
       case 3:
-        fuerza_viento(v);
+        dialogo::calcula(calculos::viento, [&] { fuerza_viento(v); });
         break;
       case 4:
-        longitud_claro(v);
+        dialogo::calcula(calculos::claro, [&] { longitud_claro(v); });
         break;
       case 5:
-        esfuerzo_temblor(v);
+        dialogo::calcula(calculos::temblor, [&] { esfuerzo_temblor(v); });
         break;
       default:
         break;

@@ -10,9 +10,9 @@ namespace barraje {
 // The run variables, one set for the whole run, shared by all calculations.
 // Units as stored are those of the calculation that last wrote them.
 struct Variables {
-  std::int16_t mat = 0;            // material choice
-  std::int16_t j = 0;              // bar type choice for wind
-  std::int16_t i = 0;              // menu choice
+  dialogo::Entero mat{"mat"};      // material choice
+  dialogo::Entero j{"j"};          // bar type choice for wind
+  dialogo::Entero i{"i"};          // menu choice
   dialogo::Real et{"et"};          // earthquake force
   dialogo::Real lb{"lb"};          // bar length, feet
   dialogo::Real Ra{"Ra"};          // insulator cantilever strength, pounds
@@ -31,6 +31,22 @@ struct Variables {
   dialogo::Real ct{"ct"};          // total load on the span, pounds
   dialogo::Real pu{"pu"};          // unit weight
 };
+
+// The unit of each run variable after each store, by calculation
+// (unidades.cpp).
+extern const dialogo::Unidades unidades;
+
+// The calculations of the menu, as their records name them.
+namespace calculos {
+inline constexpr dialogo::Calculo flecha{"flecha", "Cálculo de la flecha", &unidades};
+inline constexpr dialogo::Calculo cortocircuito{
+    "cortocircuito", "Cálculo del esfuerzo por cortocircuito", &unidades};
+inline constexpr dialogo::Calculo viento{"viento", "Cálculo del esfuerzo debido al viento",
+                                         &unidades};
+inline constexpr dialogo::Calculo claro{"claro", "Cálculo de la longitud del claro", &unidades};
+inline constexpr dialogo::Calculo temblor{"temblor", "Cálculo del esfuerzo debido a temblor",
+                                          &unidades};
+}  // namespace calculos
 
 // The whole program: clears the screen, then shows the menu and runs the
 // chosen calculation until the exit choice.

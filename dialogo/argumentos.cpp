@@ -18,18 +18,18 @@ namespace {
 namespace textos = mensajes::argumentos;
 
 // What naming an option does.
-enum class Efecto { desarrollo, eco, ayuda, version };
+enum class Efecto { desarrollo, eco, ayuda, json, version };
 
 struct Opcion {
   std::string_view nombre;
   Efecto efecto;
+  // Whether it takes a value: "--json=ARCHIVO", or "--json ARCHIVO".
+  bool con_valor = false;
 };
 
 inline constexpr Opcion opciones[] = {
-    {"--desarrollo", Efecto::desarrollo},
-    {"--eco", Efecto::eco},
-    {"--help", Efecto::ayuda},
-    {"--version", Efecto::version},
+    {"--desarrollo", Efecto::desarrollo}, {"--eco", Efecto::eco},         {"--help", Efecto::ayuda},
+    {"--json", Efecto::json, true},       {"--version", Efecto::version},
 };
 
 constexpr bool iniciales_distintas() {
@@ -56,14 +56,37 @@ const Opcion* busca(std::string_view nombre) {
 
 // How the program answers its whole command line: with the dialogue, with
 // one of the two texts, or by refusing an argument.
-enum class Respuesta { dialogo, ayuda, version, no_reconocida, con_valor, operando };
+enum class Respuesta {
+  dialogo,
+  ayuda,
+  version,
+  no_reconocida,
+  con_valor,
+  sin_valor,
+  operando,
+  no_se_puede_escribir,
+};
+
+// What "-" stands for as a file: standard output.
+inline constexpr std::string_view salida_estandar = "-";
 
 struct Orden {
   Respuesta respuesta = Respuesta::dialogo;
   // The argument an error names: as typed, or the full name of the option.
   std::string_view argumento;
   Opciones opciones;
+  // The file the records go to, as given; null for none.
+  const char* json = nullptr;
+  // Why a file cannot be written.
+  Razon razon;
 };
+
+Orden respuesta(Respuesta r, std::string_view argumento) {
+  Orden o;
+  o.respuesta = r;
+  o.argumento = argumento;
+  return o;
+}
 
 Orden interpreta(int argc, const char* const* argv) {
   Orden orden;
@@ -82,24 +105,38 @@ Orden interpreta(int argc, const char* const* argv) {
     }
     const std::string_view nombre = a.substr(0, a.find('='));
     const Opcion* o = a[1] == '-' && nombre.size() > 2 ? busca(nombre) : nullptr;
-    if (o == nullptr) return {Respuesta::no_reconocida, a, {}};
-    if (nombre.size() < a.size()) return {Respuesta::con_valor, o->nombre, {}};
+    if (o == nullptr) return respuesta(Respuesta::no_reconocida, a);
+    const char* valor = nullptr;
+    if (o->con_valor) {
+      // Its value after "=", or else the next argument, whatever it is.
+      if (nombre.size() < a.size()) {
+        valor = argv[k] + nombre.size() + 1;
+      } else if (k + 1 < argc) {
+        valor = argv[++k];
+      }
+      if (valor == nullptr || *valor == '\0') return respuesta(Respuesta::sin_valor, o->nombre);
+    } else if (nombre.size() < a.size()) {
+      return respuesta(Respuesta::con_valor, o->nombre);
+    }
     switch (o->efecto) {
       case Efecto::ayuda:
-        return {Respuesta::ayuda, {}, {}};
+        return respuesta(Respuesta::ayuda, {});
       case Efecto::version:
-        return {Respuesta::version, {}, {}};
+        return respuesta(Respuesta::version, {});
       case Efecto::eco:
         orden.opciones.eco = true;
         break;
       case Efecto::desarrollo:
         orden.opciones.desarrollo = true;
         break;
+      case Efecto::json:
+        orden.json = valor;
+        break;
     }
   }
   // Options come first even after an operand, as GNU tools read them, so
   // "barraje archivo --help" still helps.
-  if (operando != nullptr) return {Respuesta::operando, operando, {}};
+  if (operando != nullptr) return respuesta(Respuesta::operando, operando);
   return orden;
 }
 
@@ -111,7 +148,7 @@ void muestra_textos(std::initializer_list<std::string_view> textos) {
 // The one place where the options reach the error stream: the line naming
 // the argument, the pointer to --help, and the end of the session.
 [[noreturn]] void rechaza(std::string_view nombre, std::initializer_list<std::string_view> linea) {
-  detalle::Sesion& c = detalle::sesion();
+  detalle::Consola& c = detalle::sesion().consola();
   c.avisa(nombre);
   c.avisa(textos::separador);
   for (const std::string_view t : linea)
@@ -131,7 +168,8 @@ void responde(const Orden& orden, const Descripcion& d) {
     case Respuesta::ayuda:
       muestra_textos({textos::uso, n, textos::uso_sufijo, d.resumen, textos::archivo, n,
                       textos::archivo_sin_eco, n, textos::archivo_con_eco, n,
-                      textos::archivo_con_desarrollo, textos::opciones, n, textos::fin_de_linea});
+                      textos::archivo_con_desarrollo, n, textos::archivo_con_registro,
+                      textos::opciones, n, textos::fin_de_linea});
       break;
     case Respuesta::version:
       muestra_textos(
@@ -141,9 +179,38 @@ void responde(const Orden& orden, const Descripcion& d) {
       rechaza(n, {textos::no_reconocida, a, textos::cierre});
     case Respuesta::con_valor:
       rechaza(n, {textos::con_valor, a, textos::con_valor_sufijo});
+    case Respuesta::sin_valor:
+      rechaza(n, {textos::sin_valor, a, textos::sin_valor_sufijo});
     case Respuesta::operando:
       rechaza(n, {textos::operando, a, textos::operando_sufijo});
+    case Respuesta::no_se_puede_escribir: {
+      // No usage error: no pointer to --help.
+      char linea[detalle::max_linea_de_fallo];
+      detalle::Consola& c = detalle::sesion().consola();
+      c.avisa(detalle::linea_de_fallo(
+          n, {textos::no_se_puede_escribir, mensajes::abre_nombre, a, mensajes::cierra_nombre},
+          orden.razon, linea));
+      c.termina(2);
+    }
   }
+}
+
+// Opens the files the options name, before the first question: a file
+// that cannot be written ends the command line there.
+void abre_archivos(Orden& orden) {
+  if (orden.json == nullptr) return;
+  if (orden.json == salida_estandar) {
+    orden.opciones.registro_en_la_salida = true;
+    return;
+  }
+  Destino* const d = abre_archivo(orden.json, orden.razon);
+  if (d == nullptr) {
+    orden.respuesta = Respuesta::no_se_puede_escribir;
+    orden.argumento = orden.json;
+    return;
+  }
+  orden.opciones.registro = d;
+  orden.opciones.ruta_registro = orden.json;
 }
 
 }  // namespace
@@ -152,8 +219,28 @@ int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion&
                            const std::function<void()>& programa) {
   Orden orden = interpreta(argc, argv);
   orden.opciones.programa = descripcion.nombre;
-  if (orden.respuesta == Respuesta::dialogo)
-    return ejecuta_en_flujos_estandar(programa, orden.opciones);
+  if (orden.respuesta == Respuesta::dialogo) abre_archivos(orden);
+  if (orden.respuesta == Respuesta::dialogo) {
+    int estado = ejecuta_en_flujos_estandar(programa, orden.opciones);
+    if (Destino* const d = orden.opciones.registro) {
+      Razon razon;
+      // A file that could not take its last bytes fails the session.
+      if (!cierra_archivo(*d, razon) && estado == 0) {
+        char linea[detalle::max_linea_de_fallo];
+        const std::string_view texto =
+            detalle::linea_de_fallo(descripcion.nombre,
+                                    {mensajes::error_escritura_en, mensajes::abre_nombre,
+                                     orden.json, mensajes::cierra_nombre},
+                                    razon, linea);
+        Opciones sin_eco;
+        sin_eco.programa = descripcion.nombre;
+        static_cast<void>(
+            ejecuta_en_flujos_estandar([&] { detalle::sesion().consola().avisa(texto); }, sin_eco));
+        estado = 1;
+      }
+    }
+    return estado;
+  }
   // Also a session of its own, so that the text reaches standard output
   // through the dialogue's writer and a refused write is reported as any other.
   Opciones sin_eco;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
+#include "calculo.h"
 #include "numeros/en_linea.h"
 #include "numeros/evaluacion.h"
 #include "sesion.h"
@@ -36,11 +38,17 @@ inline void muestra(std::string_view texto, int relleno);
 // status 1).
 void lee_real(Real& variable);
 
+namespace detalle {
+void lee_entero(std::int16_t& variable, std::string_view nombre);
+}  // namespace detalle
+
 // The same for a whole number in -32768..32767: an optional sign and decimal
 // digits. A number outside that range is not valid.
-void lee_entero(std::int16_t& variable);
 inline void lee_entero(Entero& variable) {
-  lee_entero(variable.numero());
+  detalle::lee_entero(variable.numero(), variable.nombre());
+}
+inline void lee_entero(std::int16_t& variable) {
+  detalle::lee_entero(variable, {});
 }
 
 // Writes `texto` with the value of `formula` in place of its "%f": a variable
@@ -58,15 +66,24 @@ void muestra_valor(std::string_view texto, int relleno, std::int16_t n);
 // Inline, so that a text's length and its pad are known where it is
 // written: a batch of answers spends most of its time here.
 DIALOGO_EN_LINEA inline void muestra(std::string_view texto, int relleno) {
-  detalle::Sesion& c = detalle::sesion();
-  c.escribe(texto);
-  c.escribe_espacios(relleno);
+  detalle::sesion().texto(texto, relleno);
 }
 
 namespace detalle {
 // Writes `antes`, `x` as decimal::escribe_fijo writes it, `despues` and `relleno`
-// spaces.
-void muestra_con_valor(std::string_view antes, std::string_view despues, int relleno, double x);
+// spaces: the value of the variable `variable`, or of an expression where it
+// is empty.
+void muestra_con_valor(std::string_view antes, std::string_view despues, int relleno, double x,
+                       std::string_view variable);
+// The variable a result line writes, if it writes one as it is.
+template <class F>
+[[nodiscard]] std::string_view variable_escrita(const F& formula) {
+  if constexpr (std::is_same_v<F, Real>) {
+    return formula.nombre();
+  } else {
+    return {};
+  }
+}
 }  // namespace detalle
 
 template <class F>
@@ -80,7 +97,8 @@ DIALOGO_EN_LINEA inline void muestra_valor(std::string_view texto, int relleno, 
   if (donde == std::string_view::npos) {
     muestra(texto, relleno);
   } else {
-    detalle::muestra_con_valor(texto.substr(0, donde), texto.substr(donde + 2), relleno, x);
+    detalle::muestra_con_valor(texto.substr(0, donde), texto.substr(donde + 2), relleno, x,
+                               detalle::variable_escrita(formula));
   }
 }
 

@@ -14,12 +14,8 @@ void limpia() {
 }
 
 void detalle::muestra_con_valor(std::string_view antes, std::string_view despues, int relleno,
-                                double x) {
-  Sesion& c = sesion();
-  c.escribe(antes);
-  c.agrega(decimal::escribe_fijo(x, c.reserva(decimal::max_fijo)));
-  c.escribe(despues);
-  c.escribe_espacios(relleno);
+                                double x, std::string_view variable) {
+  sesion().resultado(antes, despues, relleno, x, variable);
 }
 
 void muestra_valor(std::string_view texto, int relleno, std::int16_t n) {

@@ -65,6 +65,21 @@ class Destino {
   // Clears the screen and homes the cursor, for `Borrado::propio`: gives
   // `hecho`, or `error` if that failed.
   [[nodiscard]] virtual Intento borra() { return {Intento::hecho, 0}; }
+  // Cuts what was written since the destination was opened back to its
+  // first `largo` bytes, where it can (a file can, a pipe cannot): whether
+  // it did.
+  [[nodiscard]] virtual bool recorta(std::size_t /*largo*/) { return false; }
 };
+
+// Files a session writes besides its standard streams, at a path as the
+// command line gives it (UTF-8). Each platform's stream file opens them.
+
+// The file at `ruta`, opened for writing: created if absent, emptied if
+// not. Null where it cannot be, `razon` saying why; nothing is created
+// then. At most two are open at once; each stays open until `cierra_archivo`.
+[[nodiscard]] Destino* abre_archivo(const char* ruta, Razon& razon);
+// Closes a file `abre_archivo` opened: false, `razon` saying why, where the
+// system reports that not every byte reached it.
+[[nodiscard]] bool cierra_archivo(Destino& archivo, Razon& razon);
 
 }  // namespace dialogo

@@ -34,4 +34,9 @@ Intento DestinoMemoria::escribe(const char* datos, std::size_t n) {
   return {Intento::hecho, n};
 }
 
+bool DestinoMemoria::recorta(std::size_t largo) {
+  if (inicio_ + largo < texto_.size()) texto_.resize(inicio_ + largo);
+  return true;
+}
+
 }  // namespace dialogo

@@ -35,11 +35,13 @@ class DestinoMemoria final : public Destino {
  public:
   explicit DestinoMemoria(std::string& texto, std::size_t limite = std::string::npos,
                           std::size_t trozo = 0)
-      : texto_(texto), limite_(limite), trozo_(trozo) {}
+      : texto_(texto), inicio_(texto.size()), limite_(limite), trozo_(trozo) {}
   [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override;
+  [[nodiscard]] bool recorta(std::size_t largo) override;
 
  private:
   std::string& texto_;
+  std::size_t inicio_;
   std::size_t limite_;
   std::size_t trozo_;
   bool lista_ = false;

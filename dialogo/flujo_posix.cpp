@@ -1,10 +1,13 @@
 // The standard streams of a POSIX system: its standard descriptors.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "mensajes.h"
 #include "sesion.h"
@@ -33,7 +36,16 @@ Razon razon(int codigo) {
     case ECONNRESET:
       return {r::conexion};
     case EACCES:
+    case EPERM:
       return {r::acceso};
+    case ENOENT:
+      return {r::sin_archivo};
+    case ENOTDIR:
+      return {r::no_directorio};
+    case EROFS:
+      return {r::solo_lectura};
+    case ENAMETOOLONG:
+      return {r::nombre_largo};
     default:
       return {{}, codigo};
   }
@@ -80,7 +92,7 @@ bool borra_con_codigos() {
 
 class Salida final : public Destino {
  public:
-  explicit Salida(int fd) : fd_(fd), terminal_(::isatty(fd) == 1) {}
+  explicit Salida(int fd) : fd_(fd), terminal_(fd >= 0 && ::isatty(fd) == 1) {}
   [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
     for (;;) {
       const ssize_t r = ::write(fd_, datos, n);
@@ -94,13 +106,48 @@ class Salida final : public Destino {
   [[nodiscard]] Borrado borrado() const override {
     return terminal_ && borra_con_codigos() ? Borrado::codigos : Borrado::nada;
   }
+  [[nodiscard]] bool recorta(std::size_t largo) override {
+    return !terminal_ && ::ftruncate(fd_, static_cast<off_t>(largo)) == 0;
+  }
+  [[nodiscard]] int descriptor() const { return fd_; }
 
  private:
   int fd_;
   bool terminal_;
 };
 
+// The files open besides the standard streams.
+Salida archivos[2] = {Salida(-1), Salida(-1)};
+
 }  // namespace
+
+Destino* abre_archivo(const char* ruta, Razon& r) {
+  Salida* const libre = std::find_if(std::begin(archivos), std::end(archivos),
+                                     [](const Salida& a) { return a.descriptor() < 0; });
+  if (libre == std::end(archivos)) {
+    r = razon(EMFILE);
+    return nullptr;
+  }
+  int fd;
+  do {
+    fd = ::open(ruta, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    r = razon(errno);
+    return nullptr;
+  }
+  *libre = Salida(fd);
+  return libre;
+}
+
+bool cierra_archivo(Destino& archivo, Razon& r) {
+  Salida& a = static_cast<Salida&>(archivo);
+  const int fd = a.descriptor();
+  a = Salida(-1);
+  if (::close(fd) == 0 || errno == EINTR) return true;
+  r = razon(errno);
+  return false;
+}
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;

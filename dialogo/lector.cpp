@@ -13,6 +13,7 @@
 #include "numeros/campos.h"
 #include "numeros/decimal.h"
 #include "numeros/desarrollo.h"
+#include "oyente.h"
 #include "sesion.h"
 
 // The exact fast path of the reader needs single-precision arithmetic to be
@@ -23,7 +24,7 @@ namespace dialogo {
 
 namespace {
 
-using detalle::Sesion;
+using detalle::Consola;
 
 // Space, or one of \t \n \v \f \r, which are contiguous.
 bool es_blanco(int c) {
@@ -34,7 +35,7 @@ bool es_cifra(int c) {
 }
 
 // Skips white space; ends the session (status 0) when the input ends first.
-void salta_blancos(Sesion& c) {
+void salta_blancos(Consola& c) {
   for (;;) {
     const int ch = c.mira(0);
     if (ch < 0) c.fin_de_entrada();
@@ -45,7 +46,7 @@ void salta_blancos(Sesion& c) {
 
 // A number must stand alone: what follows it is white space or the end of
 // the input, so that "3,7" or "5kg" is never taken for 3 or 5.
-bool termina_el_token(Sesion& c) {
+bool termina_el_token(Consola& c) {
   const int ch = c.mira(0);
   return ch < 0 || es_blanco(ch);
 }
@@ -53,7 +54,7 @@ bool termina_el_token(Sesion& c) {
 // Takes the rest of a token that is not a valid entry, reports it, discards
 // the rest of its line through the LF and writes the prompt line again. A
 // lone CR is white space, not the end of the line.
-void rechaza(Sesion& c) {
+void rechaza(Consola& c) {
   for (int ch = c.mira(0); ch >= 0 && !es_blanco(ch); ch = c.mira(0))
     c.avanza();
   c.termina_token();
@@ -115,6 +116,30 @@ class Mantisa {
     desarrollo::recuerda_corto(x, d, e);
   }
 
+  // Whether x, the value these digits were rounded to, is the number they
+  // are: its shortest decimal, as a number. Zero is zero whatever its sign.
+  [[nodiscard]] bool es(float x) const {
+    if (resto_) return false;
+    if (n_ == 0) return x == 0.0f;
+    // Six digits or fewer of a normal number are its shortest decimal, as
+    // for `recuerda`.
+    if (n_ <= 6) {
+      const campos::Campos<float> c = campos::separa(x);
+      if (c.campo != 0 && c.campo != campos::Campos<float>::campo_maximo) return true;
+    }
+    // The digits past the head are zeros, or more digits than any shortest
+    // binary32 decimal has.
+    for (std::size_t k = max_cabeza; k < n_; ++k)
+      if (cola_[k - max_cabeza] != '0') return false;
+    const std::size_t cabeza = n_ < max_cabeza ? n_ : max_cabeza;
+    std::uint64_t d = cabeza_;
+    long long e = exp10_ - static_cast<long long>(cabeza);
+    for (; d % 10 == 0; d /= 10)
+      ++e;
+    if (e < -400 || e > 400) return false;
+    return desarrollo::es_el_corto(x, d, static_cast<int>(e));
+  }
+
  private:
   static constexpr std::size_t max_cifras = decimal::max_cifras;
   // 19 digits always fit in 64 bits.
@@ -159,7 +184,7 @@ class Mantisa {
 // Takes [+-]? (digits [. digits?] | . digits) ([eE] [+-]? digits)? if the
 // input begins with it. An exponent marker not followed by digits is not part
 // of the number and stays unread (so the token is not a number).
-bool escanea_real(Sesion& c, float& x) {
+bool escanea_real(Consola& c, float& x, bool& cambia) {
   bool negativo = false;
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
@@ -193,12 +218,15 @@ bool escanea_real(Sesion& c, float& x) {
     }
   }
   x = m.redondea(negativo);
-  if (DIALOGO_RARO(puerta::desarrollo)) m.recuerda(x);
+  if (DIALOGO_RARO(puerta::desarrollo)) {
+    m.recuerda(x);
+    cambia = !m.es(x);
+  }
   return true;
 }
 
 // Takes [+-]? digits if the input begins with it and the value fits.
-bool escanea_entero(Sesion& c, std::int16_t& n) {
+bool escanea_entero(Consola& c, std::int16_t& n) {
   bool negativo = false;
   int ch = c.mira(0);
   if (ch == '+' || ch == '-') {
@@ -219,24 +247,29 @@ bool escanea_entero(Sesion& c, std::int16_t& n) {
 }  // namespace
 
 void lee_real(Real& variable) {
-  Sesion& c = detalle::sesion();
+  detalle::Sesion& s = detalle::sesion();
+  Consola& c = s.consola();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();
     float x = 0.0f;
-    if (escanea_real(c, x) && termina_el_token(c)) {
+    bool cambia = false;
+    if (escanea_real(c, x, cambia) && termina_el_token(c)) {
       c.termina_token();
       c.acepta_respuesta();
       if (std::isinf(x)) falla(Fallo::desbordamiento);
       variable.guarda_simple(x);
+      if (DIALOGO_RARO(puerta::desarrollo))
+        s.dato({variable.nombre(), c.token(), false, 0, x, cambia, {}, variable.recuerdo()});
       return;
     }
     rechaza(c);
   }
 }
 
-void lee_entero(std::int16_t& variable) {
-  Sesion& c = detalle::sesion();
+void detalle::lee_entero(std::int16_t& variable, std::string_view nombre) {
+  detalle::Sesion& s = detalle::sesion();
+  Consola& c = s.consola();
   for (;;) {
     salta_blancos(c);
     c.empieza_token();
@@ -245,6 +278,7 @@ void lee_entero(std::int16_t& variable) {
       c.termina_token();
       c.acepta_respuesta();
       variable = n;
+      if (DIALOGO_RARO(puerta::desarrollo)) s.dato({nombre, c.token(), true, n, 0.0f, false, {}, nullptr});
       return;
     }
     rechaza(c);

@@ -18,6 +18,14 @@ inline constexpr std::string_view separador = ": ";
 inline constexpr std::string_view error_lectura = "error de lectura en la entrada estándar";
 // Standard output refused the bytes.
 inline constexpr std::string_view error_escritura = "error de escritura en la salida estándar";
+// A file the session writes refused them: this, then its name between the
+// two marks.
+inline constexpr std::string_view error_escritura_en = "error de escritura en ";
+inline constexpr std::string_view abre_nombre = "«";
+inline constexpr std::string_view cierra_nombre = "»";
+// A calculation's record too long for memory, whose temporary file failed.
+inline constexpr std::string_view error_temporal =
+    "error al guardar el cálculo en un archivo temporal";
 // A standard stream that cannot be used from the start (Windows): this, then
 // the stream.
 inline constexpr std::string_view error_al_preparar = "error al preparar ";
@@ -41,11 +49,18 @@ inline constexpr std::string_view demasiado_grande = "archivo demasiado grande";
 inline constexpr std::string_view cuota = "se excedió la cuota de disco";
 inline constexpr std::string_view conexion = "el otro extremo cerró la conexión";
 inline constexpr std::string_view acceso = "acceso denegado";
+// A file the session is to write, at a path that cannot take it.
+inline constexpr std::string_view sin_archivo = "no existe el archivo o el directorio";
+inline constexpr std::string_view no_directorio = "no es un directorio";
+inline constexpr std::string_view solo_lectura = "el sistema de archivos es de solo lectura";
+inline constexpr std::string_view nombre_largo = "el nombre es demasiado largo";
 // Windows' own: a handle the system does not know, and two failures its
 // consoles meet.
 inline constexpr std::string_view identificador = "el identificador no es válido";
 inline constexpr std::string_view memoria = "no hay memoria suficiente";
 inline constexpr std::string_view parametro = "el parámetro no es correcto";
+// The standard library's temporary file, which says nothing of why.
+inline constexpr std::string_view temporal = "no se pudo usar el archivo temporal";
 // Any other failure: this, then the platform's error number.
 inline constexpr std::string_view desconocida = "error desconocido ";
 }  // namespace razones
@@ -70,6 +85,11 @@ inline constexpr std::string_view error_dominio = "DOMAIN";
 // line break that ends the step before it, which go out in one copy.
 inline constexpr std::string_view salto_y_paso = "\n    » ";
 inline constexpr std::string_view paso = salto_y_paso.substr(1);
+// Around the unit after a result in the working.
+inline constexpr std::string_view abre_unidad = " [";
+inline constexpr std::string_view cierra_unidad = "]";
+// Between the text typed and the value stored, where they differ.
+inline constexpr std::string_view guardado_como = " → ";
 
 // Clears a terminal and homes the cursor.
 inline constexpr std::string_view borra_pantalla = "\x1b[H\x1b[2J";
@@ -89,7 +109,9 @@ inline constexpr std::string_view archivo =
 inline constexpr std::string_view archivo_sin_eco = " < respuestas.txt\n  ";
 inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > informe.txt\n  ";
 inline constexpr std::string_view archivo_con_desarrollo =
-    " --desarrollo --eco < respuestas.txt > desarrollo.txt\n";
+    " --desarrollo --eco < respuestas.txt > desarrollo.txt\n  ";
+inline constexpr std::string_view archivo_con_registro =
+    " --json=- < respuestas.txt > registro.jsonl\n";
 
 inline constexpr std::string_view opciones =
     "\n"
@@ -101,6 +123,11 @@ inline constexpr std::string_view opciones =
     "                    respuesta leída detrás de su pregunta, como se vería en una\n"
     "                    terminal; así la salida guardada es un registro del cálculo\n"
     "      --help        muestra esta ayuda y termina\n"
+    "      --json=ARCHIVO\n"
+    "                    escribe en ARCHIVO el registro de cada cálculo en cuanto\n"
+    "                    termina: una línea de JSON con los datos, cada paso y\n"
+    "                    cada decisión con su unidad y los resultados; con -, en\n"
+    "                    la salida estándar, en lugar del diálogo\n"
     "      --version     muestra la versión y la licencia y termina\n"
     "Cada opción puede abreviarse mientras no se confunda con otra (--vers).\n"
     "\n"
@@ -121,6 +148,9 @@ inline constexpr std::string_view separador = ": ";
 inline constexpr std::string_view no_reconocida = "opción no reconocida «";
 inline constexpr std::string_view con_valor = "la opción «";
 inline constexpr std::string_view con_valor_sufijo = "» no admite un valor\n";
+inline constexpr std::string_view sin_valor = "la opción «";
+inline constexpr std::string_view sin_valor_sufijo = "» requiere un argumento\n";
+inline constexpr std::string_view no_se_puede_escribir = "no se puede escribir ";
 inline constexpr std::string_view operando = "sobra el operando «";
 inline constexpr std::string_view operando_sufijo =
     "»: las respuestas se leen de la entrada estándar\n";

@@ -1,6 +1,5 @@
 // The session's side of the number layer's door (numeros/puerta.h): a fault
-// ends the session with its message, and a step of the working is written
-// on standard output.
+// ends the session with its message, and a step takes the session's road.
 #include "numeros/puerta.h"
 
 #include <algorithm>
@@ -59,8 +58,10 @@ class DeLaSesion final : public puerta::Manejador {
       << mensajes::funcion_sufijo;
     detalle::sesion().falla(m.texto());
   }
-  DIALOGO_RAPIDO void paso(std::string_view linea) override { detalle::sesion().paso(linea); }
-  DIALOGO_RAPIDO void resultado(std::string_view valor) override { detalle::sesion().resultado(valor); }
+  DIALOGO_RAPIDO void paso(const puerta::Paso& p) override { detalle::sesion().paso(p); }
+  DIALOGO_RAPIDO void resultado(std::string_view valor) override {
+    detalle::sesion().resultado_de_paso(valor);
+  }
 };
 
 DeLaSesion de_la_sesion;

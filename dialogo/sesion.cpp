@@ -1,16 +1,19 @@
 #include "sesion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 #include "codificacion.h"
-#include "mensajes.h"
-#include "numeros/copia.h"
-#include "numeros/desarrollo.h"
+#include "desarrollo_en_consola.h"
+#include "numeros/decimal.h"
+#include "registro.h"
+#include "registro_json.h"
 
 namespace dialogo {
 
@@ -18,371 +21,213 @@ namespace detalle {
 
 Sesion* sesion_actual = nullptr;
 
-Intento entrega(Destino& destino, const char* datos, std::size_t n) {
-  while (n > 0) {
-    Intento r = destino.escribe(datos, n);
-    if (r.estado == Intento::hecho && r.n > 0) {
-      const std::size_t k = std::min(r.n, n);
-      datos += k;
-      n -= k;
-      continue;
+Sesion::Sesion(Consola& consola, Oyente* const* oyentes, std::size_t n)
+    : consola_(consola), corchetes_([] {
+        static char bytes[max_corchetes * tam_corchetes];
+        return bytes;
+      }()) {
+  for (std::size_t k = 0; k < n && k < max_oyentes; ++k) {
+    const unsigned oye = oyentes[k]->oye();
+    for (const auto& [suceso, lista] : {std::pair<unsigned, Oyentes*>{textos, &textos_},
+                                        {limpias, &limpias_},
+                                        {datos, &datos_},
+                                        {datos_cambiados, &datos_cambiados_},
+                                        {pasos, &pasos_},
+                                        {resultados, &resultados_},
+                                        {calculos, &calculos_},
+                                        {fin_de_sesion, &fines_}}) {
+      if ((oye & suceso) != 0) lista->o[lista->n++] = oyentes[k];
     }
-    if (r.estado == Intento::ocupado) r = destino.espera();
-    if (r.estado == Intento::ocupado) continue;
-    // Output never ends: a write that moved nothing has failed.
-    r.estado = Intento::error;
-    return r;
-  }
-  return {Intento::hecho, 0};
-}
-
-std::string_view linea_de_fallo(std::string_view programa,
-                                std::initializer_list<std::string_view> que, const Razon& razon,
-                                char (&linea)[max_linea_de_fallo]) {
-  std::size_t n = 0;
-  const auto pon = [&](std::string_view t) {
-    const std::size_t k = std::min(t.size(), sizeof linea - 1 - n);
-    std::memcpy(linea + n, t.data(), k);
-    n += k;
-  };
-  if (!programa.empty()) {
-    pon(programa);
-    pon(mensajes::separador);
-  }
-  for (const std::string_view t : que)
-    pon(t);
-  if (!razon.texto.empty()) {
-    pon(mensajes::separador);
-    pon(razon.texto);
-  } else if (razon.codigo != 0) {
-    pon(mensajes::separador);
-    pon(mensajes::razones::desconocida);
-    char cifras[24];
-    const auto r = std::to_chars(cifras, cifras + sizeof cifras, razon.codigo);
-    pon(std::string_view(cifras, static_cast<std::size_t>(r.ptr - cifras)));
-  }
-  linea[n++] = '\n';
-  return std::string_view(linea, n);
-}
-
-Sesion::Sesion(Fuente& entrada, Destino& salida, Destino& errores, const Opciones& opciones)
-    : fuente_(entrada),
-      salida_(salida),
-      errores_(errores),
-      programa_(opciones.programa),
-      terminal_(salida.es_terminal()),
-      teclado_(entrada.es_terminal()),
-      eco_(opciones.eco && !teclado_),
-      entrada_([] {
-        static char bytes[tam_entrada];
-        return bytes;
-      }()),
-      pendiente_([] {
-        static char bytes[tam_salida];
-        return bytes;
-      }()),
-      linea_([] {
-        static char bytes[tam_linea];
-        return bytes;
-      }()),
-      retenidos_([] {
-        static char bytes[tam_retenidos];
-        return bytes;
-      }()) {}
-
-void Sesion::escribe_por_partes(std::string_view texto) {
-  if (n_retenidos_ > 0) antes_de_escribir(texto.empty() ? ' ' : texto[0], texto.empty());
-  while (!texto.empty()) {
-    if (usados_ == tam_salida) vacia();
-    const std::size_t k = std::min(texto.size(), tam_salida - usados_);
-    std::memcpy(pendiente_ + usados_, texto.data(), k);
-    usados_ += k;
-    texto.remove_prefix(k);
   }
 }
 
-void Sesion::escribe_espacios_por_partes(std::size_t n) {
-  if (n_retenidos_ > 0) antes_de_escribir(' ', n == 0);
-  while (n > 0) {
-    if (usados_ == tam_salida) vacia();
-    const std::size_t k = std::min(n, tam_salida - usados_);
-    std::memset(pendiente_ + usados_, ' ', k);
-    usados_ += k;
-    n -= k;
+void Sesion::texto_por_partes(std::string_view texto, std::size_t relleno) {
+  for (std::size_t k = 0; k < textos_.n; ++k)
+    textos_.o[k]->texto(texto, relleno);
+  consola_.escribe(texto);
+  consola_.escribe_espacios(relleno);
+}
+
+void Sesion::resultado(std::string_view antes, std::string_view despues, int relleno, double x,
+                       std::string_view variable) {
+  const std::size_t k = relleno > 0 ? static_cast<std::size_t>(relleno) : 0;
+  if (resultados_.n > 0) {
+    const Resultado r{antes, despues, x, variable, unidad_paso_};
+    for (std::size_t i = 0; i < resultados_.n; ++i)
+      resultados_.o[i]->resultado(r);
   }
-}
-
-void Sesion::escribe_error(std::string_view texto) {
-  // Nothing is left to report a refused error stream to.
-  static_cast<void>(entrega(errores_, texto.data(), texto.size()));
-}
-
-void Sesion::escribe_error_de_flujo(std::string_view que, const Razon& razon) {
-  char linea[max_linea_de_fallo];
-  escribe_error(linea_de_fallo(programa_, {que}, razon, linea));
-}
-
-bool Sesion::vacia_o_avisa() {
-  asienta();
-  const std::size_t n = usados_;
-  usados_ = 0;
-  limite_ = 0;
-  hay_inicio_ = hay_inicio_ && inicio_ == n;
-  inicio_ = 0;
-  // Once a write has been refused and reported, later output is dropped.
-  if (n == 0 || salida_rota_) return true;
-  ultimo_ = pendiente_[n - 1];
-  const Intento r = entrega(salida_, pendiente_, n);
-  if (r.estado != Intento::error) return true;
-  salida_rota_ = true;
-  escribe_error_de_flujo(mensajes::error_escritura, r.razon);
-  return false;
-}
-
-void Sesion::vacia() {
-  if (!vacia_o_avisa()) termina(1);
-}
-
-void Sesion::avisa(std::string_view aviso) {
-  vacia();
-  escribe_error(aviso);
-}
-
-void Sesion::falla(std::string_view mensaje) {
-  termina_pasos();
-  termina_linea();
-  static_cast<void>(vacia_o_avisa());
-  escribe_error(mensaje);
-  termina(1);
-}
-
-void Sesion::fin_de_entrada() {
-  // At a terminal the user's Ctrl-D leaves the cursor after the prompt.
-  if (terminal_ && teclado_) escribe("\n");
-  termina(0);
-}
-
-void Sesion::termina_linea() {
-  if (!terminal_ || teclado_) return;
-  const char ultimo = usados_ > 0 ? pendiente_[usados_ - 1] : ultimo_;
-  if (ultimo != '\n') escribe("\n");
-}
-
-void Sesion::termina(int estado) {
-  fin_pendiente_ = estado;
-  throw Fin{estado};
-}
-
-int Sesion::cierra(int estado) {
-  termina_pasos();
-  termina_linea();
-  return vacia_o_avisa() ? estado : 1;
+  consola_.escribe(antes);
+  consola_.agrega(decimal::escribe_fijo(x, consola_.reserva(decimal::max_fijo)));
+  consola_.escribe(despues);
+  consola_.escribe_espacios(k);
 }
 
 void Sesion::limpia() {
-  termina_pasos();
-  switch (salida_.borrado()) {
-    case Borrado::nada:
-      break;
-    case Borrado::codigos:
-      escribe(mensajes::borra_pantalla);
-      break;
-    case Borrado::propio:
-      vacia();
-      if (const Intento r = salida_.borra(); r.estado == Intento::error) {
-        salida_rota_ = true;
-        escribe_error_de_flujo(mensajes::error_escritura, r.razon);
-        termina(1);
-      }
-      ultimo_ = '\n';
-      break;
-  }
-  largo_linea_ = 0;
-  limite_ = usados_;
-  hay_inicio_ = true;
-  inicio_ = usados_;
+  for (std::size_t k = 0; k < limpias_.n; ++k)
+    limpias_.o[k]->limpia();
+  consola_.limpia();
 }
 
-bool Sesion::al_inicio_de_linea() const {
-  if (hay_inicio_ && inicio_ == usados_) return true;
-  return (usados_ > 0 ? pendiente_[usados_ - 1] : ultimo_) == '\n';
-}
-
-void Sesion::reserva_por_partes(std::size_t n) {
-  // What is reserved is a value, which never begins a line.
-  if (n_retenidos_ > 0) antes_de_escribir('0', false);
-  if (n > tam_salida - usados_) vacia();
-}
-
-void Sesion::retiene_cortado(std::string_view texto) {
-  const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
-  std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
-  n_retenidos_ += k;
-}
-
-DIALOGO_RAPIDO void Sesion::paso(std::string_view linea) {
-  // Room for this line and its result; a line longer than the room is cut.
-  // Where the room runs out, the steps held go out and end their line: the
-  // program's line is broken there, but none of its text joins a step's.
-  if (n_retenidos_ + linea.size() + 64 > tam_retenidos) suelta_pasos(true);
-  retiene(n_retenidos_ > 0 ? mensajes::salto_y_paso : mensajes::paso);
-  retiene(linea);
-  capacidad_ = 0;
-}
-
-DIALOGO_RAPIDO void Sesion::resultado(std::string_view valor) {
-  retiene(desarrollo::igual);
-  retiene(valor);
-}
-
-DIALOGO_RAPIDO void Sesion::antes_de_escribir(char primero, bool vacio) {
-  if (vacio) return;
-  if (al_inicio_de_linea()) {
-    suelta_pasos(primero != '\n');
-  } else if (primero == '\n') {
-    // The write ends the program's line, and its line break the last step's.
-    suelta_pasos(false);
-  }
-  // Otherwise the write goes on with the program's line, and the steps wait.
-}
-
-DIALOGO_RAPIDO void Sesion::suelta_pasos(bool terminadas) {
-  const std::string_view pasos(retenidos_, n_retenidos_);
-  n_retenidos_ = 0;
-  capacidad_ = tam_salida;
-  empieza_sin_contar();
-  if (!al_inicio_de_linea()) escribe("\n");
-  escribe(pasos);
-  if (terminadas) escribe("\n");
-  termina_sin_contar();
-}
-
-void Sesion::asienta() {
-  if (contando_ && usados_ > limite_) {
-    const char* desde = pendiente_ + limite_;
-    const char* const hasta = pendiente_ + usados_;
-    // The last line break, eight bytes at a time to the word that holds
-    // it: the questions of a session read from a file without echo make one
-    // long line, gone over again each time the working's steps go out.
-    const char* p = hasta;
-    for (; p - desde >= 8; p -= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p - 8, sizeof w);
-      const std::uint64_t x = w ^ 0x0A0A0A0A0A0A0A0AU;
-      // Nonzero exactly when some byte of x is zero, whatever its place.
-      if (((x - 0x0101010101010101U) & ~x & 0x8080808080808080U) != 0) break;
-    }
-    for (; p != desde; --p) {
-      if (p[-1] == '\n') {
-        largo_linea_ = 0;
-        desde = p;
-        break;
-      }
-    }
-    agrega_a_linea(desde, static_cast<std::size_t>(hasta - desde));
-  }
-  limite_ = usados_;
-}
-
-void Sesion::agrega_a_linea(const char* datos, std::size_t n) {
-  if (n >= tam_linea) {
-    std::memcpy(linea_, datos + (n - tam_linea), tam_linea);
-    largo_linea_ = tam_linea;
-    return;
-  }
-  if (largo_linea_ + n > tam_linea) {
-    const std::size_t sobra = largo_linea_ + n - tam_linea;
-    std::memmove(linea_, linea_ + sobra, largo_linea_ - sobra);
-    largo_linea_ -= sobra;
-  }
-  std::memcpy(linea_ + largo_linea_, datos, n);
-  largo_linea_ += n;
-}
-
-void Sesion::repite_linea() {
-  termina_pasos();
-  empieza_sin_contar();
-  escribe(std::string_view(linea_, largo_linea_));
-  termina_sin_contar();
-}
-
-void Sesion::rellena() {
-  // A token being echoed is written as far as it has been read before its
-  // bytes move.
-  if (eco_ && !contando_ && pos_ > inicio_token_) {
-    escribe(std::string_view(entrada_ + inicio_token_, pos_ - inicio_token_));
-    inicio_token_ = pos_;
-  }
-  // The user sees the steps before typing; from a file they wait for the
-  // end of the program's line like any other output.
-  if (teclado_) termina_pasos();
-  if (pos_ > 0) {
-    inicio_token_ -= std::min(inicio_token_, pos_);
-    std::memmove(entrada_, entrada_ + pos_, fin_ - pos_);
-    fin_ -= pos_;
-    pos_ = 0;
-  }
-  vacia();
-  for (;;) {
-    const Intento r = fuente_.lee(entrada_ + fin_, tam_entrada - fin_);
-    switch (r.estado) {
-      case Intento::hecho:
-        if (r.n == 0) break;
-        fin_ += std::min(r.n, tam_entrada - fin_);
-        // What the user typed at the terminal ends there with its line break.
-        if (teclado_) {
-          hay_inicio_ = true;
-          inicio_ = usados_;
-        }
-        return;
-      case Intento::fin:
-        agotada_ = true;
-        return;
-      case Intento::ocupado: {
-        const Intento e = fuente_.espera();
-        if (e.estado == Intento::ocupado) continue;
-        falla_lectura(e.razon);
-      }
-      case Intento::error:
-        falla_lectura(r.razon);
-    }
-    // A read that moved nothing and did not say why is taken as the end.
-    agotada_ = true;
-    return;
+void Sesion::reparte_dato(Dato d) {
+  if (!d.entero) d.unidad = unidad_de(d.variable, {}, d.recuerdo);
+  for (std::size_t k = 0; k < datos_.n; ++k)
+    datos_.o[k]->dato(d);
+  if (d.cambia) {
+    for (std::size_t k = 0; k < datos_cambiados_.n; ++k)
+      datos_cambiados_.o[k]->dato(d);
   }
 }
 
-void Sesion::falla_lectura(const Razon& razon) {
-  // A token cut off by the failure still ends its echoed line.
-  if (eco_ && !contando_) escribe("\n");
-  termina_linea();
-  static_cast<void>(vacia_o_avisa());
-  escribe_error_de_flujo(mensajes::error_lectura, razon);
-  termina(1);
+void Sesion::calculo(const Calculo& c) {
+  calculo_ = &c;
+  numero_calculo_ = 0;
+  for (std::size_t k = 0; k < n_vistos_; ++k)
+    if (vistos_[k] == &c) numero_calculo_ = static_cast<std::uint32_t>(k + 1);
+  if (numero_calculo_ == 0 && n_vistos_ < std::size(vistos_)) {
+    vistos_[n_vistos_++] = &c;
+    numero_calculo_ = static_cast<std::uint32_t>(n_vistos_);
+  }
+  for (std::size_t k = 0; k < calculos_.n; ++k)
+    calculos_.o[k]->calculo(c);
+}
+
+void Sesion::fin_de_calculo() {
+  for (std::size_t k = 0; k < calculos_.n; ++k)
+    calculos_.o[k]->fin_de_calculo();
+}
+
+void Sesion::falla(std::string_view mensaje) {
+  consola_.falla(mensaje);
+}
+
+int Sesion::cierra(int estado) {
+  // What the outputs write at the end may itself fail, which ends the
+  // session again, now with status 1.
+  try {
+    for (std::size_t k = 0; k < fines_.n; ++k)
+      fines_.o[k]->fin(estado, consola_.falla_final());
+  } catch (const Fin& fin) {
+    estado = fin.estado;
+  }
+  return consola_.cierra(estado);
 }
 
 namespace {
+constexpr std::size_t ninguna = static_cast<std::size_t>(-1);
+
+std::size_t linea_de_unidad(const Unidades& tabla, std::string_view calculo,
+                            std::string_view variable, std::string_view formula) {
+  // The best line so far: for this formula, for this calculation.
+  std::size_t mejor = ninguna;
+  int puntos = -1;
+  for (std::size_t k = 0; k < tabla.n; ++k) {
+    const Unidad& u = tabla.lineas[k];
+    if (u.variable != variable) continue;
+    if (!u.calculo.empty() && u.calculo != calculo) continue;
+    if (!u.formula.empty() && u.formula != formula) continue;
+    const int p = (u.formula.empty() ? 0 : 2) + (u.calculo.empty() ? 0 : 1);
+    if (p > puntos) {
+      puntos = p;
+      mejor = k;
+    }
+  }
+  return mejor;
+}
+
+Medida medida(const Unidades& tabla, std::size_t k) {
+  if (k == ninguna) return {};
+  return {true, tabla.lineas[k].unidad};
+}
+}  // namespace
+
+
+Medida Sesion::busca_unidad(std::string_view variable, std::string_view formula,
+                            std::uint64_t* recuerdo) {
+  if (calculo_ == nullptr) return {};
+  const std::size_t k =
+      linea_de_unidad(*calculo_->unidades, calculo_->id, variable, formula);
+  // No line, or one past what a word holds.
+  const std::uint64_t linea = k < sin_linea - 1 ? k + 1 : sin_linea;
+  if (linea <= max_corchetes && largo_corchetes_[k] == 0) {
+    const std::string_view u = calculo_->unidades->lineas[k].unidad;
+    if (!u.empty() && u.size() + 3 <= tam_corchetes) {
+      char* p = corchetes_ + k * tam_corchetes;
+      *p++ = ' ';
+      *p++ = '[';
+      std::memcpy(p, u.data(), u.size());
+      p[u.size()] = ']';
+      largo_corchetes_[k] = static_cast<unsigned char>(u.size() + 3);
+    }
+  }
+  if (recuerdo != nullptr && numero_calculo_ != 0)
+    *recuerdo = (*recuerdo << 16) | (std::uint64_t{numero_calculo_} << 12) | linea;
+  return k == ninguna ? Medida{} : medida(linea);
+}
+
 
 // When the exception that ends a session cannot be thrown for want of
 // memory, the session still ends as it was ending: with its output written
 // and its status.
 [[noreturn]] void termina_sin_excepcion() {
-  Sesion* const c = sesion_actual;
-  if (c != nullptr && c->fin_pendiente() >= 0) std::_Exit(c->cierra(c->fin_pendiente()));
+  Sesion* const s = sesion_actual;
+  if (s != nullptr && s->consola().fin_pendiente() >= 0)
+    std::_Exit(s->consola().cierra(s->consola().fin_pendiente()));
   std::abort();
 }
 
-}  // namespace
+void empieza_calculo(const Calculo& c) {
+  sesion().calculo(c);
+}
+
+void termina_calculo() {
+  sesion().fin_de_calculo();
+}
 
 }  // namespace detalle
 
+Medida busca_unidad(const Unidades& tabla, std::string_view calculo, std::string_view variable,
+                    std::string_view formula) {
+  return detalle::medida(tabla, detalle::linea_de_unidad(tabla, calculo, variable, formula));
+}
+
+namespace {
+
+// The dialogue's destination when the record takes standard output: the
+// dialogue still runs, and goes nowhere.
+class Nada final : public Destino {
+ public:
+  [[nodiscard]] Intento escribe(const char*, std::size_t n) override { return {Intento::hecho, n}; }
+};
+
+}  // namespace
+
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
             Destino& errores, const Opciones& opciones) {
+  Nada nada;
+  const bool en_la_salida = opciones.registro_en_la_salida;
+  Destino* const registro = en_la_salida ? &salida : opciones.registro;
   detalle::FuenteDecodificada texto(entrada);
-  detalle::Sesion c(texto, salida, errores, opciones);
-  detalle::sesion_actual = &c;
+  detalle::Consola consola(texto, en_la_salida ? nada : salida, errores, opciones.programa,
+                           opciones.eco, en_la_salida);
+  // The outputs the options ask for, besides the dialogue; on standard
+  // output the record stands alone.
+  detalle::Oyente* oyentes[detalle::Sesion::max_oyentes];
+  std::size_t n = 0;
+  std::optional<detalle::DesarrolloEnConsola> desarrollo;
+  if (opciones.desarrollo && !en_la_salida) oyentes[n++] = &desarrollo.emplace(consola);
+  std::optional<detalle::RegistroJson> json;
+  std::optional<detalle::Registro> r;
+  if (registro != nullptr) {
+    detalle::Representacion* representaciones[] = {&json.emplace(
+        consola, *registro, en_la_salida ? std::string_view() : opciones.ruta_registro)};
+    oyentes[n++] = &r.emplace(consola, opciones.programa, representaciones, 1);
+    // The record sees each text.
+    consola.sin_atajo(true);
+  }
+  detalle::Sesion s(consola, oyentes, n);
+  detalle::sesion_actual = &s;
   const puerta::Instalado puerta_previa =
-      puerta::instala({&detalle::manejador_de_la_sesion(), opciones.desarrollo});
+      puerta::instala({&detalle::manejador_de_la_sesion(), n > 0});
   const std::terminate_handler previo = std::set_terminate(detalle::termina_sin_excepcion);
   int estado = 0;
   try {
@@ -390,7 +235,7 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   } catch (const Fin& fin) {
     estado = fin.estado;
   }
-  estado = c.cierra(estado);
+  estado = s.cierra(estado);
   puerta::instala(puerta_previa);
   std::set_terminate(previo);
   detalle::sesion_actual = nullptr;

@@ -2,9 +2,11 @@
 // every line of a step has one of the four forms, its numbers are the
 // shortest decimals of the binary32 or binary64 values they stand for, and
 // its values, evaluated again with the number layer as the formula's nodes
-// evaluate them, give its result exactly; a step cut short by a fault is the
-// last thing written; and without its lines a session with the working has
-// the lines of the session without it. Shared by the random sessions' test
+// evaluate them, give its result exactly; a decision's values give its
+// outcome; a datum's line shows a text typed that is not the number stored,
+// yet reads as it; a step cut short by a fault is the last thing written;
+// and without its lines a session with the working has the lines of the
+// session without it. Shared by the random sessions' test
 // and the fuzz harness: each check returns what it found wrong, or nothing.
 #pragma once
 
@@ -169,7 +171,21 @@ std::string numero(std::string_view t, T& x) {
 // --- The formulas as rendered -----------------------------------------------
 
 struct Nodo {
-  enum Tipo { numero, nombre, diez, suma, resta, producto, cociente, cuadrado, cubo, raiz, techo };
+  enum Tipo {
+    numero,
+    nombre,
+    diez,
+    suma,
+    resta,
+    producto,
+    cociente,
+    cuadrado,
+    cubo,
+    raiz,
+    techo,
+    mayor,
+    mayor_o_igual,
+  };
   Tipo tipo;
   std::string_view texto;  // a number's or a name's
   int a = -1, b = -1;
@@ -189,7 +205,7 @@ struct Falla {};
 class Arbol {
  public:
   explicit Arbol(std::string_view texto) : t_(texto) {
-    raiz_ = expresion();
+    raiz_ = comparacion();
     if (i_ != t_.size()) error("text left over");
   }
   [[nodiscard]] const Nodo& nodo(int k) const { return nodos_[static_cast<std::size_t>(k)]; }
@@ -214,6 +230,13 @@ class Arbol {
     return t == Nodo::suma || t == Nodo::resta || t == Nodo::producto || t == Nodo::cociente;
   }
 
+  // A decision's comparison of two operands, or a formula.
+  int comparacion() {
+    const int a = expresion();
+    if (toma(" > ")) return pon({Nodo::mayor, {}, a, operando()});
+    if (toma(" ≥ ")) return pon({Nodo::mayor_o_igual, {}, a, operando()});
+    return a;
+  }
   int expresion() {
     const int a = operando();
     static constexpr std::pair<std::string_view, Nodo::Tipo> signos[] = {{" + ", Nodo::suma},
@@ -288,7 +311,7 @@ class Atrapa final : public dialogo::puerta::Manejador {
   ~Atrapa() { dialogo::puerta::instala(previo_); }
   void falla(dialogo::Fallo) override { throw Falla{}; }
   void falla_raiz_negativa() override { throw Falla{}; }
-  void paso(std::string_view) override {}
+  void paso(const dialogo::puerta::Paso&) override {}
   void resultado(std::string_view) override {}
 
  private:
@@ -305,7 +328,19 @@ class Valores {
   // The value as the nodes compute it: left operand first, powers, roots and
   // ceilings of their argument rounded to binary64. Raises Falla where they
   // fault.
-  dialogo::Extendido valor() { return valor(f_.raiz(), v_.raiz()); }
+  dialogo::Extendido valor() {
+    if (es_comparacion(f_.raiz())) incoherente("a comparison where a value is due");
+    return valor(f_.raiz(), v_.raiz());
+  }
+  // Whether the comparison holds, its left operand evaluated first.
+  bool decide() {
+    const Nodo& f = f_.nodo(f_.raiz());
+    const Nodo& v = v_.nodo(v_.raiz());
+    if (!es_comparacion(f_.raiz()) || f.tipo != v.tipo) incoherente("no comparison");
+    const dialogo::Extendido x = valor(f.a, v.a);
+    const dialogo::Extendido y = valor(f.b, v.b);
+    return f.tipo == Nodo::mayor ? x > y : x >= y;
+  }
 
  private:
   dialogo::Extendido valor(int i, int j) {
@@ -357,11 +392,18 @@ class Valores {
       case Nodo::techo:
         return Extendido::techo(valor(f.a, v.a).redondeado_a_binario64());
       case Nodo::nombre:
+        incoherente("a name among the values");
+      case Nodo::mayor:
+      case Nodo::mayor_o_igual:
         break;
     }
-    incoherente("a name among the values");
+    incoherente("a comparison inside a formula");
   }
   [[noreturn]] static void incoherente(std::string que) { throw Incoherente{std::move(que)}; }
+  [[nodiscard]] bool es_comparacion(int k) const {
+    const Nodo::Tipo t = f_.nodo(k).tipo;
+    return t == Nodo::mayor || t == Nodo::mayor_o_igual;
+  }
 
   Arbol f_;
   Arbol v_;
@@ -372,14 +414,46 @@ class Valores {
 
 struct Paso {
   // "NAME = RESULT", "NAME = OTHER = RESULT", "NAME = FORMULA = VALUES =
-  // RESULT", "FORMULA = VALUES = RESULT".
-  enum Forma { constante, copia, formula, escrito };
+  // RESULT", "FORMULA = VALUES = RESULT", each with " [UNIT]" after the
+  // result where it has a unit; "COMPARISON = VALUES = sí" (or "no"); "NAME
+  // = TYPED → STORED", with its unit.
+  enum Forma { constante, copia, formula, escrito, decision, dato };
+  static constexpr int formas = 6;
   Forma forma = constante;
   // Whether it has its result: a step that faults stops after its values.
   bool completo = true;
   // A value written straight: the binary64 value the program writes.
   double valor = 0;
+  // The unit after the result, without its brackets.
+  std::string unidad;
 };
+
+// The digits and the exponent of the first of a decimal as the reader takes
+// it ([+-] digits [. digits] [e [+-] digits]), without sign, leading or
+// trailing zeros: two texts are the same number exactly when these are
+// equal. A zero is "0".
+inline std::string como_numero(std::string_view t) {
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) t.remove_prefix(1);
+  const std::size_t e = t.find_first_of("eE");
+  long exponente =
+      e == std::string_view::npos ? 0 : std::atol(std::string(t.substr(e + 1)).c_str());
+  std::string_view m = t.substr(0, e);
+  const std::size_t punto = m.find('.');
+  std::string cifras(m.substr(0, punto));
+  if (punto != std::string_view::npos) {
+    const std::string_view fraccion = m.substr(punto + 1);
+    cifras += fraccion;
+    exponente -= static_cast<long>(fraccion.size());
+  }
+  const std::size_t primera = cifras.find_first_not_of('0');
+  if (primera == std::string::npos) return "0";
+  cifras.erase(0, primera);
+  while (cifras.back() == '0') {
+    cifras.pop_back();
+    ++exponente;
+  }
+  return cifras + "e" + std::to_string(exponente + static_cast<long>(cifras.size()));
+}
 
 inline bool es_nombre(std::string_view t) {
   if (t.empty() || !(std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_')) return false;
@@ -398,25 +472,60 @@ inline std::vector<std::string_view> partes(std::string_view t) {
   }
 }
 
-// Checks one step's line, without its mark, and says which form it has.
-//
-// The forms are told apart by what stands before the first " = " and after
-// it: a name first is a store, and a name after it too is a copy, a number a
-// constant, anything else a formula; what is no name first is the formula of
-// a value written straight, which is always an operation. Each form may have
-// stopped before its result: a copy or a formula after its last operand, a
-// constant after its name.
-inline std::string linea(std::string_view texto, Paso& paso) {
+// The datum's line: the text typed, not the number stored, and the shortest
+// decimal of the value stored, which the text reads as.
+inline std::string dato(std::string_view texto, Paso& paso) {
+  paso = Paso{Paso::dato, true, 0, {}};
+  const std::size_t flecha = texto.find(" → ");
+  std::string_view escrito = texto.substr(0, flecha);
+  const std::string_view guardado = texto.substr(flecha + std::string_view(" → ").size());
+  if (const std::size_t k = escrito.find(igual); k != std::string_view::npos) {
+    if (!es_nombre(escrito.substr(0, k))) return "a datum's line with no name";
+    escrito = escrito.substr(k + igual.size());
+  }
+  float x;
+  if (std::string e = numero(guardado, x); !e.empty()) return "the value stored " + e;
+  float leido;
+  if (!lee(escrito, leido) || !mismos_bits(leido, x))
+    return "the text typed does not read as the value stored";
+  if (como_numero(escrito) == como_numero(guardado)) return "a datum stored as typed";
+  return {};
+}
+
+// The decision's line: its values give its outcome.
+inline std::string decision(const std::vector<std::string_view>& p, Paso& paso) {
+  const std::size_t n = p.size();
+  if (n != 2 && n != 3) return "a decision with " + std::to_string(n) + " parts";
+  paso = Paso{Paso::decision, n == 3, 0, {}};
+  const Atrapa atrapa;
+  Valores valores(p[0], p[1]);
+  bool r;
+  try {
+    r = valores.decide();
+  } catch (const Falla&) {
+    return paso.completo ? "a decision whose values fault has an outcome" : std::string();
+  }
+  if (!paso.completo) return "a decision stopped without its outcome, but its values evaluate";
+  if (p[2] != "sí" && p[2] != "no") return "a decision's outcome is neither sí nor no";
+  if (r != (p[2] == "sí")) return "the values decide otherwise";
+  return {};
+}
+
+// The form of a line without its unit.
+inline std::string forma(std::string_view texto, Paso& paso) {
+  if (texto.find(" → ") != std::string_view::npos) return dato(texto, paso);
   const std::vector<std::string_view> p = partes(texto);
   const std::size_t n = p.size();
   try {
+    if (p[0].find(" > ") != std::string_view::npos || p[0].find(" ≥ ") != std::string_view::npos)
+      return decision(p, paso);
     if (es_nombre(p[0])) {
       if (n == 1) {
-        paso = {Paso::constante, false};
+        paso = Paso{Paso::constante, false, 0, {}};
         return {};
       }
       if (es_nombre(p[1])) {
-        paso = {Paso::copia, n == 3};
+        paso = Paso{Paso::copia, n == 3, 0, {}};
         if (n == 3) {
           float x;
           return numero(p[2], x);
@@ -424,12 +533,12 @@ inline std::string linea(std::string_view texto, Paso& paso) {
         return n == 2 ? std::string() : "a copy with more parts";
       }
       if (n == 2) {
-        paso = {Paso::constante, true};
+        paso = Paso{Paso::constante, true, 0, {}};
         float x;
         return numero(p[1], x);
       }
       if (n != 3 && n != 4) return "a store with " + std::to_string(n) + " parts";
-      paso = {Paso::formula, n == 4};
+      paso = Paso{Paso::formula, n == 4, 0, {}};
       const Atrapa atrapa;
       Valores valores(p[1], p[2]);
       dialogo::Extendido r;
@@ -452,7 +561,7 @@ inline std::string linea(std::string_view texto, Paso& paso) {
       return {};
     }
     if (n != 2 && n != 3) return "a value written straight with " + std::to_string(n) + " parts";
-    paso = {Paso::escrito, n == 3};
+    paso = Paso{Paso::escrito, n == 3, 0, {}};
     const Atrapa atrapa;
     Valores valores(p[0], p[1]);
     double r;
@@ -473,6 +582,32 @@ inline std::string linea(std::string_view texto, Paso& paso) {
   } catch (const Incoherente& e) {
     return e.que;
   }
+}
+
+// Checks one step's line, without its mark, and says which form it has.
+//
+// The forms are told apart by what stands before the first " = " and after
+// it: a name first is a store, and a name after it too is a copy, a number a
+// constant, anything else a formula; what is no name first is the formula of
+// a value written straight, which is always an operation. Each form may have
+// stopped before its result: a copy or a formula after its last operand, a
+// constant after its name.
+inline std::string linea(std::string_view texto, Paso& paso) {
+  std::string unidad;
+  if (!texto.empty() && texto.back() == ']') {
+    const std::size_t abre = texto.rfind(" [");
+    if (abre == std::string_view::npos) return "a closing bracket with no unit";
+    unidad = std::string(texto.substr(abre + 2, texto.size() - abre - 3));
+    if (unidad.empty() || unidad.find_first_of("[] ") != std::string::npos)
+      return "a unit that is no unit: \"" + unidad + "\"";
+    texto = texto.substr(0, abre);
+  }
+  const std::string e = forma(texto, paso);
+  paso.unidad = unidad;
+  if (!e.empty()) return e;
+  if (!unidad.empty() && (!paso.completo || paso.forma == Paso::decision))
+    return "a unit after no result";
+  return {};
 }
 
 // --- A whole session ---------------------------------------------------------
@@ -501,8 +636,10 @@ inline bool es_fallo(std::string_view linea) {
 // What the working lines checked were.
 struct Cuenta {
   long lineas = 0;
-  long por_forma[4] = {};
+  long por_forma[Paso::formas] = {};
   long cortados = 0;
+  // Results with a unit.
+  long con_unidad = 0;
 };
 
 // Checks every working line of a session's standard output, `salida`, with
@@ -524,6 +661,7 @@ inline std::string salida(std::string_view salida, std::string_view errores,
       ++cuenta->lineas;
       ++cuenta->por_forma[paso.forma];
       if (!paso.completo) ++cuenta->cortados;
+      if (!paso.unidad.empty()) ++cuenta->con_unidad;
     }
     if (!paso.completo) {
       for (std::size_t j = k + 1; j < l.size(); ++j)

@@ -13,11 +13,26 @@ namespace dialogo::desarrollo {
 
 namespace {
 
-constexpr std::uint64_t potencias_de_diez[20] = {
-    1U, 10U, 100U, 1000U, 10000U, 100000U, 1000000U, 10000000U, 100000000U, 1000000000U,
-    10000000000U, 100000000000U, 1000000000000U, 10000000000000U, 100000000000000U,
-    1000000000000000U, 10000000000000000U, 100000000000000000U, 1000000000000000000U,
-    10000000000000000000U};
+constexpr std::uint64_t potencias_de_diez[20] = {1U,
+                                                 10U,
+                                                 100U,
+                                                 1000U,
+                                                 10000U,
+                                                 100000U,
+                                                 1000000U,
+                                                 10000000U,
+                                                 100000000U,
+                                                 1000000000U,
+                                                 10000000000U,
+                                                 100000000000U,
+                                                 1000000000000U,
+                                                 10000000000000U,
+                                                 100000000000000U,
+                                                 1000000000000000U,
+                                                 10000000000000000U,
+                                                 100000000000000000U,
+                                                 1000000000000000000U,
+                                                 10000000000000000000U};
 
 // The number of digits of v, from 1 up: from its length in bits (log10 2
 // is about 1233 / 4096), then one comparison.
@@ -143,6 +158,27 @@ DIALOGO_RAPIDO char* pon_decimal(const cifras::Decimal& d, char* p) {
   return p;
 }
 
+// The shortest decimal of a finite nonzero value.
+template <class T>
+DIALOGO_RAPIDO cifras::Decimal decimal_de(const campos::Campos<T>& c) {
+  using C = campos::Campos<T>;
+  std::uint64_t m = c.fraccion;
+  int e = 1 - C::sesgo - C::bits_fraccion;
+  if (c.campo != 0) {
+    m |= std::uint64_t{1} << C::bits_fraccion;
+    e = c.campo - C::sesgo - C::bits_fraccion;
+  }
+  const bool frontera = c.fraccion == 0 && c.campo > 1;
+  cifras::Decimal cifras;
+  bool hechas = false;
+  if constexpr (std::is_same_v<T, float>)
+    hechas = cifras::de_binario32(static_cast<std::uint32_t>(m), e, frontera, cifras);
+  else
+    hechas = cifras::de_binario64(m, e, frontera, cifras);
+  if (!hechas) cifras = cifras::exactas(m, e, frontera);
+  return cifras;
+}
+
 template <class T>
 DIALOGO_RAPIDO std::size_t corto(T x, char* destino) {
   using C = campos::Campos<T>;
@@ -159,21 +195,7 @@ DIALOGO_RAPIDO std::size_t corto(T x, char* destino) {
     *p++ = '0';
     return static_cast<std::size_t>(p - destino);
   }
-  std::uint64_t m = c.fraccion;
-  int e = 1 - C::sesgo - C::bits_fraccion;
-  if (c.campo != 0) {
-    m |= std::uint64_t{1} << C::bits_fraccion;
-    e = c.campo - C::sesgo - C::bits_fraccion;
-  }
-  const bool frontera = c.fraccion == 0 && c.campo > 1;
-  cifras::Decimal cifras;
-  bool hechas = false;
-  if constexpr (std::is_same_v<T, float>)
-    hechas = cifras::de_binario32(static_cast<std::uint32_t>(m), e, frontera, cifras);
-  else
-    hechas = cifras::de_binario64(m, e, frontera, cifras);
-  if (!hechas) cifras = cifras::exactas(m, e, frontera);
-  return static_cast<std::size_t>(pon_decimal(cifras, p) - destino);
+  return static_cast<std::size_t>(pon_decimal(decimal_de(c), p) - destino);
 }
 
 // The texts of the values written last, by their bits: a step's values come
@@ -240,6 +262,14 @@ DIALOGO_RAPIDO std::size_t escribe_corto(double x, char* destino) {
 
 void recuerda_corto(float x, std::uint64_t cifras, int exponente) {
   recientes_simples.recuerda(x, {cifras, exponente});
+}
+
+bool es_el_corto(float x, std::uint64_t cifras, int exponente) {
+  const campos::Campos<float> c = campos::separa(x);
+  if (c.campo == campos::Campos<float>::campo_maximo || (c.campo == 0 && c.fraccion == 0))
+    return false;
+  const cifras::Decimal d = decimal_de(c);
+  return d.cifras == cifras && d.exponente == exponente;
 }
 
 }  // namespace dialogo::desarrollo

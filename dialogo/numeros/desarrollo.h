@@ -10,6 +10,7 @@
 
 #include "copia.h"
 #include "en_linea.h"
+#include "puerta.h"
 
 namespace dialogo::desarrollo {
 
@@ -31,6 +32,11 @@ inline constexpr std::string_view al_cubo = "^3";
 inline constexpr std::string_view diez_a_la_menos_siete = "10^-7";
 inline constexpr std::string_view raiz = "√(";
 inline constexpr std::string_view techo = "techo(";
+// A decision: its comparison, and how it came out.
+inline constexpr std::string_view mayor = " > ";
+inline constexpr std::string_view mayor_o_igual = " ≥ ";
+inline constexpr std::string_view si = "sí";
+inline constexpr std::string_view no = "no";
 
 // A formula's rendering, known from its type alone: its operators,
 // parentheses and functions, and where each operand stands, in the order of
@@ -48,6 +54,8 @@ enum Pieza : char {
   pieza_diez_a_la_menos_siete,
   pieza_raiz,
   pieza_techo,
+  pieza_mayor,
+  pieza_mayor_o_igual,
   operando,
 };
 
@@ -80,13 +88,13 @@ struct Operando {
   Clase clase;
 };
 
-// Hands over the line of a step up to the values it reads: "NAME = " when
-// `nombre` is not empty, then the formula of `piezas` over `operandos` with
-// their names, " = ", and the same with their values. One function for every
-// formula of the programs, compiled for speed; each formula only gathers its
-// operands.
-void anuncia_paso(std::string_view nombre, const char* piezas, const Operando* operandos,
-                  std::size_t n);
+// Hands over the line of a step of kind `tipo` up to the values it reads:
+// "NAME = " when `nombre` is not empty, then the formula of `piezas` over
+// `operandos` with their names, " = ", and the same with their values. One
+// function for every formula of the programs, compiled for speed; each
+// formula only gathers its operands.
+void anuncia_paso(puerta::Paso::Tipo tipo, std::string_view nombre, const char* piezas,
+                  const Operando* operandos, std::size_t n);
 
 // Room for the shortest decimal of a binary32 or binary64 value, as
 // `escribe_corto` writes it: "-2.2250738585072014e-308" is the longest,
@@ -114,6 +122,10 @@ inline constexpr std::size_t max_corto = 40;
 // reader that knows it to be the shortest decimal of x, a finite nonzero
 // binary32 value.
 void recuerda_corto(float x, std::uint64_t cifras, int exponente);
+
+// Whether cifras x 10^exponente, with no zero at the end of cifras, is the
+// shortest decimal of x: false for a zero, an infinity or a NaN.
+[[nodiscard]] bool es_el_corto(float x, std::uint64_t cifras, int exponente);
 
 // One step's line. Longer than any formula of the programs needs; what would
 // not fit is left out rather than written past the end.

@@ -3,8 +3,10 @@
 // from one time it is taken to the next, and the steps that store no formula.
 #include "evaluacion.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "campos.h"
@@ -18,9 +20,11 @@ namespace {
 
 // The texts of the pieces, by piece.
 constexpr std::string_view textos[] = {
-    {},   mas,   menos, por, entre, abre, cierra, al_cuadrado, al_cubo, diez_a_la_menos_siete,
-    raiz, techo,
+    {},   mas,    menos,       por,           entre,
+    abre, cierra, al_cuadrado, al_cubo,       diez_a_la_menos_siete,
+    raiz, techo,  mayor,       mayor_o_igual,
 };
+static_assert(std::size(textos) == operando);
 
 }  // namespace
 
@@ -167,6 +171,7 @@ class Plantilla {
     v.pon_formula(piezas, operandos, Lectura::valores, cortes, k);
     if (f.texto().size() + v.texto().size() > tam_texto) return false;
     clave_ = c;
+    recuerdo_ = 0;
     largo_formula_ = static_cast<std::uint16_t>(f.texto().size());
     largo_valores_ = static_cast<std::uint16_t>(v.texto().size());
     std::memcpy(texto_, f.texto().data(), largo_formula_);
@@ -196,8 +201,14 @@ class Plantilla {
     l.pon(std::string_view(valores + desde, largo_valores_ - desde));
   }
 
+  // Where the formula's texts end, its " = " included: the values follow.
+  [[nodiscard]] std::size_t fin_formula() const { return largo_formula_; }
+  // The handler's word for this step, which lasts as long as the entry.
+  [[nodiscard]] std::uint64_t* recuerdo() const { return &recuerdo_; }
+
  private:
   Clave clave_;
+  mutable std::uint64_t recuerdo_ = 0;
   std::uint16_t largo_formula_ = 0;
   std::uint16_t largo_valores_ = 0;
   // Where each run variable's value goes in the values, in their order.
@@ -241,14 +252,44 @@ DIALOGO_RAPIDO const Plantilla* busca(std::string_view nombre, const char* pieza
   return &t;
 }
 
+// The step of `linea`, whose formula's texts end at `fin_formula` (its
+// " = " included): the parts are cut from the line, as much of each as the
+// line holds.
+DIALOGO_EN_LINEA inline puerta::Paso partes(puerta::Paso::Tipo tipo, std::string_view linea,
+                                   std::size_t largo_nombre, std::size_t fin_formula,
+                                   std::uint64_t* recuerdo) {
+  const std::size_t inicio_formula = largo_nombre > 0 ? largo_nombre + igual.size() : 0;
+  if (DIALOGO_RARO(fin_formula > linea.size() || inicio_formula + igual.size() > fin_formula)) {
+    // A line cut short: as much of each part as it holds.
+    const auto trozo = [&](std::size_t desde, std::size_t hasta) {
+      desde = desde < linea.size() ? desde : linea.size();
+      hasta = hasta < linea.size() ? hasta : linea.size();
+      return desde < hasta ? linea.substr(desde, hasta - desde) : std::string_view();
+    };
+    return {tipo,
+            linea,
+            trozo(0, largo_nombre),
+            trozo(inicio_formula, fin_formula - igual.size()),
+            trozo(fin_formula, linea.size()),
+            recuerdo};
+  }
+  const char* const p = linea.data();
+  return {tipo,
+          linea,
+          {p, largo_nombre},
+          {p + inicio_formula, fin_formula - igual.size() - inicio_formula},
+          {p + fin_formula, linea.size() - fin_formula},
+          recuerdo};
+}
+
 }  // namespace
 
-DIALOGO_RAPIDO void anuncia_paso(std::string_view nombre, const char* piezas,
-                                 const Operando* operandos, std::size_t n) {
+DIALOGO_RAPIDO void anuncia_paso(puerta::Paso::Tipo tipo, std::string_view nombre,
+                                 const char* piezas, const Operando* operandos, std::size_t n) {
   Linea l;
   if (const Plantilla* t = busca(nombre, piezas, operandos, n)) {
     t->pon(l, operandos);
-    puerta::paso(l.texto());
+    puerta::paso(partes(tipo, l.texto(), nombre.size(), t->fin_formula(), t->recuerdo()));
     return;
   }
   if (!nombre.empty()) {
@@ -257,8 +298,9 @@ DIALOGO_RAPIDO void anuncia_paso(std::string_view nombre, const char* piezas,
   }
   l.pon_formula(piezas, operandos, Lectura::formula);
   l.pon(igual);
+  const std::size_t fin_formula = l.texto().size();
   l.pon_formula(piezas, operandos, Lectura::valores);
-  puerta::paso(l.texto());
+  puerta::paso(partes(tipo, l.texto(), nombre.size(), fin_formula, nullptr));
 }
 
 }  // namespace dialogo::desarrollo
@@ -269,7 +311,7 @@ namespace dialogo {
 Real& Real::guarda_constante_con_desarrollo(Extendido x) {
   desarrollo::Linea l;
   l.pon(nombre_);
-  puerta::paso(l.texto());
+  puerta::paso({puerta::Paso::guarda, l.texto(), l.texto(), {}, {}, &recuerdo_});
   guarda(x);
   anuncia_resultado();
   return *this;
@@ -280,7 +322,11 @@ Real& Real::copia_con_desarrollo(const Real& otro) {
   l.pon(nombre_);
   l.pon(desarrollo::igual);
   l.pon(otro.nombre_);
-  puerta::paso(l.texto());
+  const std::string_view linea = l.texto();
+  const std::size_t largo = std::min(nombre_.size(), linea.size());
+  const std::size_t otro_desde = std::min(largo + desarrollo::igual.size(), linea.size());
+  puerta::paso(
+      {puerta::Paso::guarda, linea, linea.substr(0, largo), linea.substr(otro_desde), {}, nullptr});
   static_cast<void>(otro.valor());
   v_ = otro.v_;
   anuncia_resultado();

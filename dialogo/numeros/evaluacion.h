@@ -32,8 +32,10 @@ class Real {
   explicit constexpr Real(std::string_view nombre) : nombre_(nombre) {}
   Real(const Real&) = delete;
   // A step `x <- y` reads `y`, so a subnormal `y` faults. Read, the value
-  // is stored back unchanged; `x <- x` is no different.
+  // is stored back unchanged; `x <- x` is no different. The name and the
+  // word kept for it stay this variable's own.
   // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
+  // cppcheck-suppress operatorEqVarError
   Real& operator=(const Real& otro) {
     if (DIALOGO_RARO(puerta::desarrollo)) return copia_con_desarrollo(otro);
     static_cast<void>(otro.valor());
@@ -78,6 +80,9 @@ class Real {
   // working, which shows a value before the step reads it).
   [[nodiscard]] float simple() const { return v_; }
   [[nodiscard]] std::string_view nombre() const { return nombre_; }
+  // A word the handler may keep for the variable's stores of no formula:
+  // its readings and its constants (puerta::Paso::recuerdo).
+  [[nodiscard]] std::uint64_t* recuerdo() const { return &recuerdo_; }
   // The variable read and widened to binary64, as valor().a_binario64()
   // gives it: exact, so the bits only move.
   [[nodiscard]] double valor_binario64() const {
@@ -107,6 +112,7 @@ class Real {
   void anuncia_resultado() const;
 
   float v_ = 0.0f;
+  mutable std::uint64_t recuerdo_ = 0;
   std::string_view nombre_;
 };
 
@@ -118,6 +124,12 @@ class Entero {
  public:
   explicit constexpr Entero(std::string_view nombre) : nombre_(nombre) {}
   Entero(const Entero&) = delete;
+  // A copy takes the number; the name stays this variable's own.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
+  Entero& operator=(const Entero& otro) {
+    n_ = otro.n_;
+    return *this;
+  }
   Entero& operator=(std::int16_t n) {
     n_ = n;
     return *this;
@@ -406,18 +418,58 @@ template <class A>
   return expr::Techo<decltype(expr::nodo(a))>{expr::nodo(a)};
 }
 
-// Comparisons, left operand evaluated first.
+namespace expr {
+
+struct Mayor {
+  using Forma = Piezas<desarrollo::pieza_mayor>;
+  DIALOGO_EN_LINEA static bool aplica(Extendido x, Extendido y) { return x > y; }
+};
+struct MayorOIgual {
+  using Forma = Piezas<desarrollo::pieza_mayor_o_igual>;
+  DIALOGO_EN_LINEA static bool aplica(Extendido x, Extendido y) { return x >= y; }
+};
+
+// A comparison the method decides on, left operand evaluated first. Drawn
+// as an operation is, its operands in parentheses where they are operations.
+template <class Op, class A, class B>
+struct Comparacion {
+  A a;
+  B b;
+  [[nodiscard]] DIALOGO_EN_LINEA bool valor() const {
+    const Extendido x = a.valor();
+    const Extendido y = b.valor();
+    return Op::aplica(x, y);
+  }
+  using Forma = une<FormaDeOperando<A>, typename Op::Forma, FormaDeOperando<B>>;
+  DIALOGO_EN_LINEA void recoge(Operando*& o) const {
+    a.recoge(o);
+    b.recoge(o);
+  }
+};
+
+}  // namespace expr
+
+namespace detalle {
+template <class C>
+DIALOGO_DESARROLLO bool decide_con_desarrollo(const C& c);
+template <class Op, class A, class B>
+[[nodiscard]] DIALOGO_EN_LINEA inline bool compara(const A& a, const B& b) {
+  const expr::Comparacion<Op, decltype(expr::nodo(a)), decltype(expr::nodo(b))> c{expr::nodo(a),
+                                                                                  expr::nodo(b)};
+  if (DIALOGO_RARO(puerta::desarrollo)) return decide_con_desarrollo(c);
+  return c.valor();
+}
+}  // namespace detalle
+
+// Comparisons, left operand evaluated first. With the working on, each is a
+// decision of the working: its line, then whether it holds.
 template <class A, class B>
 [[nodiscard]] bool mayor_que(const A& a, const B& b) {
-  const Extendido x = expr::nodo(a).valor();
-  const Extendido y = expr::nodo(b).valor();
-  return x > y;
+  return detalle::compara<expr::Mayor>(a, b);
 }
 template <class A, class B>
 [[nodiscard]] bool mayor_o_igual(const A& a, const B& b) {
-  const Extendido x = expr::nodo(a).valor();
-  const Extendido y = expr::nodo(b).valor();
-  return x >= y;
+  return detalle::compara<expr::MayorOIgual>(a, b);
 }
 
 // A part of a formula that the method evaluates before what stands to its
@@ -430,19 +482,21 @@ template <class E>
 namespace detalle {
 // A value written straight from an expression, as a step of the working.
 void anuncia_escrito_resultado(double x);
-// Hands over the step's line of `e`, with `nombre` for a store.
+// Hands over the step's line of `e`, of kind `tipo`, with `nombre` for a
+// store.
 template <class E>
-DIALOGO_EN_LINEA inline void anuncia_paso(std::string_view nombre, const E& e) {
+DIALOGO_EN_LINEA inline void anuncia_paso(puerta::Paso::Tipo tipo, std::string_view nombre,
+                                          const E& e) {
   using Forma = typename E::Forma;
   // Room for one operand where there are none (ten to the minus seven).
   desarrollo::Operando operandos[Forma::operandos > 0 ? Forma::operandos : 1];
   desarrollo::Operando* o = operandos;
   e.recoge(o);
-  desarrollo::anuncia_paso(nombre, Forma::texto, operandos, Forma::operandos);
+  desarrollo::anuncia_paso(tipo, nombre, Forma::texto, operandos, Forma::operandos);
 }
 template <class E>
 DIALOGO_DESARROLLO double escrito_con_desarrollo(const E& e) {
-  anuncia_paso({}, e);
+  anuncia_paso(puerta::Paso::escrito, {}, e);
   const double x = e.valor().a_binario64();
   anuncia_escrito_resultado(x);
   return x;
@@ -468,10 +522,18 @@ template <class E>
 
 template <class E>
 Real& Real::guarda_con_desarrollo(const E& expresion) {
-  detalle::anuncia_paso(nombre_, expresion);
+  detalle::anuncia_paso(puerta::Paso::guarda, nombre_, expresion);
   guarda(expresion.valor());
   anuncia_resultado();
   return *this;
+}
+
+template <class C>
+bool detalle::decide_con_desarrollo(const C& c) {
+  anuncia_paso(puerta::Paso::decision, {}, c);
+  const bool r = c.valor();
+  puerta::resultado(r ? desarrollo::si : desarrollo::no);
+  return r;
 }
 
 }  // namespace dialogo

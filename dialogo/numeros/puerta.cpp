@@ -21,8 +21,8 @@ Instalado instala(Instalado nuevo) {
   return previo;
 }
 
-DIALOGO_RAPIDO void paso(std::string_view linea) {
-  if (manejador != nullptr) manejador->paso(linea);
+DIALOGO_RAPIDO void paso(const Paso& p) {
+  if (manejador != nullptr) manejador->paso(p);
 }
 
 DIALOGO_RAPIDO void resultado(std::string_view valor) {

@@ -292,16 +292,23 @@ TEST_P(Sesiones, EveryWorkingLineEvaluatesToItsResult) {
     const Corrida con = corre(GetParam(), entrada, true);
     return comprueba_desarrollo::salida(con.salida, con.errores, &cuenta);
   });
+  using comprueba_desarrollo::Paso;
   std::printf(
-      "%ld working lines: %ld constants, %ld copies, %ld formulas, %ld written straight;"
-      " %ld cut short by a fault\n",
-      cuenta.lineas, cuenta.por_forma[comprueba_desarrollo::Paso::constante],
-      cuenta.por_forma[comprueba_desarrollo::Paso::copia],
-      cuenta.por_forma[comprueba_desarrollo::Paso::formula],
-      cuenta.por_forma[comprueba_desarrollo::Paso::escrito], cuenta.cortados);
+      "%ld working lines: %ld constants, %ld copies, %ld formulas, %ld written straight,"
+      " %ld decisions, %ld data not held as typed; %ld with a unit; %ld cut short by a fault\n",
+      cuenta.lineas, cuenta.por_forma[Paso::constante], cuenta.por_forma[Paso::copia],
+      cuenta.por_forma[Paso::formula], cuenta.por_forma[Paso::escrito],
+      cuenta.por_forma[Paso::decision], cuenta.por_forma[Paso::dato], cuenta.con_unidad,
+      cuenta.cortados);
   // Sessions that reach no formula, or none that faults, would prove little.
-  EXPECT_GT(cuenta.por_forma[comprueba_desarrollo::Paso::formula], sesiones);
+  EXPECT_GT(cuenta.por_forma[Paso::formula], sesiones);
+  EXPECT_GT(cuenta.por_forma[Paso::dato], 0);
+  EXPECT_GT(cuenta.con_unidad, cuenta.lineas / 2);
   EXPECT_GT(cuenta.cortados, 0);
+  // Every program but the busbar one decides.
+  if (std::string(GetParam().nombre) != "barraje") {
+    EXPECT_GT(cuenta.por_forma[Paso::decision], 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

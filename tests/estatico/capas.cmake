@@ -10,19 +10,25 @@
 string(REPLACE "|" ";" programas "${PROGRAMAS}")
 
 # The headers of dialogo/, from the lowest to the highest.
-set(orden mensajes.h flujo.h flujo_memoria.h codificacion.h sesion.h dialogo.h argumentos.h)
+# The console, then the events of a session and their destinations, then
+# the session that carries them.
+set(orden mensajes.h flujo.h flujo_memoria.h codificacion.h calculo.h consola.h oyente.h
+          desarrollo_en_consola.h cinta.h registro.h registro_json.h sesion.h dialogo.h
+          argumentos.h)
 # What each source of dialogo/ stands on: the rank of the header it
 # implements, or above the headers it needs.
-set(rango_flujo_memoria.cpp 2)
-set(rango_codificacion.cpp 3)
-set(rango_flujo_posix.cpp 4)
-set(rango_flujo_windows.cpp 4)
-set(rango_flujo_web.cpp 4)
-set(rango_sesion.cpp 4)
-set(rango_puerta.cpp 4)
-set(rango_escritor.cpp 5)
-set(rango_lector.cpp 5)
-set(rango_argumentos.cpp 6)
+foreach(fuente IN ITEMS flujo_memoria codificacion consola desarrollo_en_consola cinta registro
+                        registro_json sesion argumentos)
+  list(FIND orden ${fuente}.h rango_${fuente}.cpp)
+endforeach()
+list(FIND orden sesion.h rango_sesion)
+foreach(fuente IN ITEMS flujo_posix flujo_windows flujo_web puerta)
+  set(rango_${fuente}.cpp ${rango_sesion})
+endforeach()
+list(FIND orden dialogo.h rango_dialogo)
+foreach(fuente IN ITEMS escritor lector)
+  set(rango_${fuente}.cpp ${rango_dialogo})
+endforeach()
 
 set(fallos "")
 macro(falla texto)

@@ -208,8 +208,8 @@ class Registro final : public dialogo::puerta::Manejador {
  public:
   void falla(Fallo f) override { throw Fallado{nombre(f)}; }
   void falla_raiz_negativa() override { throw Fallado{"sqrt"}; }
-  void paso(std::string_view linea) override {
-    pasos.emplace_back(linea);
+  void paso(const dialogo::puerta::Paso& p) override {
+    pasos.emplace_back(p.linea);
     con_resultado = false;
   }
   void resultado(std::string_view valor) override {

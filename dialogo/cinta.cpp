@@ -1,0 +1,104 @@
+#include "cinta.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace dialogo::detalle {
+
+namespace {
+
+// Each entry is its length, four bytes, the low one first on every
+// platform, then its bytes.
+constexpr std::size_t cabecera = 4;
+
+void pon_largo(char* p, std::size_t n) {
+  for (std::size_t i = 0; i < cabecera; ++i)
+    p[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+}
+
+std::size_t largo(const char* p) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < cabecera; ++i)
+    n |= std::size_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  return n;
+}
+
+}  // namespace
+
+Cinta::Cinta()
+    : memoria_([] {
+        static char bytes[tam_memoria];
+        return bytes;
+      }()),
+      leida_([] {
+        static char bytes[max_entrada];
+        return bytes;
+      }()) {}
+
+Cinta::~Cinta() {
+  if (archivo_ != nullptr) std::fclose(archivo_);
+}
+
+bool Cinta::al_archivo() {
+  if (archivo_ == nullptr) archivo_ = std::tmpfile();
+  if (archivo_ == nullptr) return false;
+  // A reader may have left the file anywhere.
+  if (std::fseek(archivo_, 0, SEEK_END) != 0) return false;
+  if (std::fwrite(memoria_, 1, usados_, archivo_) != usados_) return false;
+  usados_ = 0;
+  return true;
+}
+
+bool Cinta::agrega(std::string_view entrada) {
+  const std::size_t n = std::min(entrada.size(), max_entrada);
+  if (usados_ + cabecera + n > tam_memoria && !al_archivo()) return false;
+  pon_largo(memoria_ + usados_, n);
+  std::memcpy(memoria_ + usados_ + cabecera, entrada.data(), n);
+  usados_ += cabecera + n;
+  return true;
+}
+
+void Cinta::vacia() {
+  usados_ = 0;
+  if (archivo_ != nullptr) {
+    std::fclose(archivo_);
+    archivo_ = nullptr;
+  }
+}
+
+Cinta::Lector::Lector(const Cinta& cinta) : cinta_(cinta), en_archivo_(cinta.archivo_ != nullptr) {
+  if (en_archivo_ &&
+      (std::fflush(cinta_.archivo_) != 0 || std::fseek(cinta_.archivo_, 0, SEEK_SET) != 0))
+    fallo_ = true;
+}
+
+bool Cinta::Lector::siguiente(std::string_view& entrada) {
+  if (fallo_) return false;
+  if (en_archivo_) {
+    char c[cabecera];
+    const std::size_t k = std::fread(c, 1, cabecera, cinta_.archivo_);
+    if (k == cabecera) {
+      const std::size_t n = largo(c);
+      if (n > max_entrada || std::fread(cinta_.leida_, 1, n, cinta_.archivo_) != n) {
+        fallo_ = true;
+        return false;
+      }
+      entrada = std::string_view(cinta_.leida_, n);
+      return true;
+    }
+    if (k != 0 || std::ferror(cinta_.archivo_) != 0) {
+      fallo_ = true;
+      return false;
+    }
+    // The file is read; what memory holds follows.
+    en_archivo_ = false;
+  }
+  if (pos_ + cabecera > cinta_.usados_) return false;
+  const std::size_t n = largo(cinta_.memoria_ + pos_);
+  entrada = std::string_view(cinta_.memoria_ + pos_ + cabecera, n);
+  pos_ += cabecera + n;
+  return true;
+}
+
+}  // namespace dialogo::detalle
