@@ -217,6 +217,7 @@ void abre_archivos(Orden& orden) {
 
 int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion& descripcion,
                            const std::function<void()>& programa) {
+  argumentos_del_sistema(argc, argv);
   Orden orden = interpreta(argc, argv);
   orden.opciones.programa = descripcion.nombre;
   if (orden.respuesta == Respuesta::dialogo) abre_archivos(orden);

@@ -71,6 +71,11 @@ class Destino {
   [[nodiscard]] virtual bool recorta(std::size_t /*largo*/) { return false; }
 };
 
+// The command line as the system keeps it, in UTF-8, in place of `argc` and
+// `argv` where the C runtime's are in another encoding (Windows' ANSI code
+// page); left as it is elsewhere, or where it cannot be had.
+void argumentos_del_sistema(int& argc, const char* const*& argv);
+
 // Files a session writes besides its standard streams, at a path as the
 // command line gives it (UTF-8). Each platform's stream file opens them.
 

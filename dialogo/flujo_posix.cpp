@@ -121,6 +121,9 @@ Salida archivos[2] = {Salida(-1), Salida(-1)};
 
 }  // namespace
 
+// The command line is the bytes the shell passed, UTF-8 where the user's is.
+void argumentos_del_sistema(int& /*argc*/, const char* const*& /*argv*/) {}
+
 Destino* abre_archivo(const char* ruta, Razon& r) {
   Salida* const libre = std::find_if(std::begin(archivos), std::end(archivos),
                                      [](const Salida& a) { return a.descriptor() < 0; });

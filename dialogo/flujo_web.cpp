@@ -15,6 +15,7 @@
 // usual clearing codes.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <climits>
 #include <iterator>
 #include <string_view>
@@ -55,7 +56,7 @@ EM_ASYNC_JS(int, subestaciones_lee, (char* destino, int n), {
     if (error.code === "EOF") return 0;
     if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") return -2;
     const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
-               "EACCES"].indexOf(error.code);
+               "EACCES", "ENOENT", "ENOTDIR", "EROFS", "ENAMETOOLONG", "EPERM"].indexOf(error.code);
     return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
   }
 });
@@ -81,7 +82,40 @@ EM_JS(int, subestaciones_escribe, (int fd, const char* datos, int n), {
   } catch (error) {
     if (error.code === "EAGAIN" || error.code === "EWOULDBLOCK") return -2;
     const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
-               "EACCES"].indexOf(error.code);
+               "EACCES", "ENOENT", "ENOTDIR", "EROFS", "ENAMETOOLONG", "EPERM"].indexOf(error.code);
+    return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
+  }
+});
+
+// The files the session writes besides its streams, which only node has:
+// the page keeps none.
+EM_JS(int, subestaciones_abre, (const char* ruta), {
+  if (Module["consola"]) return -108;
+  try {
+    return require("fs").openSync(UTF8ToString(ruta), "w");
+  } catch (error) {
+    const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+               "EACCES", "ENOENT", "ENOTDIR", "EROFS", "ENAMETOOLONG", "EPERM"].indexOf(error.code);
+    return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
+  }
+});
+
+EM_JS(int, subestaciones_recorta, (int fd, int largo), {
+  try {
+    require("fs").ftruncateSync(fd, largo);
+    return 0;
+  } catch (error) {
+    return -1;
+  }
+});
+
+EM_JS(int, subestaciones_cierra, (int fd), {
+  try {
+    require("fs").closeSync(fd);
+    return 0;
+  } catch (error) {
+    const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+               "EACCES", "ENOENT", "ENOTDIR", "EROFS", "ENAMETOOLONG", "EPERM"].indexOf(error.code);
     return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
   }
 });
@@ -109,7 +143,8 @@ Razon razon(int r) {
   namespace m = mensajes::razones;
   static constexpr std::string_view razones[] = {
       m::sin_espacio,      m::tuberia_rota, m::entrada_salida, m::descriptor, m::directorio,
-      m::demasiado_grande, m::cuota,        m::conexion,       m::acceso};
+      m::demasiado_grande, m::cuota,        m::conexion,       m::acceso,     m::sin_archivo,
+      m::no_directorio,    m::solo_lectura, m::nombre_largo,   m::acceso};
   const int k = -r - primer_fallo;
   if (k >= 0 && k < static_cast<int>(std::size(razones))) return {razones[k]};
   if (-r >= fallo_numerado) return {{}, -r - fallo_numerado};
@@ -141,6 +176,8 @@ class Entrada final : public Fuente {
 
 class Salida final : public Destino {
  public:
+  // No stream: a file not open.
+  Salida() : fd_(-1), terminal_(false), borrado_(Borrado::nada) {}
   // Asked once: a batch clears the screen at every menu.
   explicit Salida(int fd)
       : fd_(fd),
@@ -157,6 +194,11 @@ class Salida final : public Destino {
   }
   [[nodiscard]] bool es_terminal() const override { return terminal_; }
   [[nodiscard]] Borrado borrado() const override { return borrado_; }
+  [[nodiscard]] bool recorta(std::size_t largo) override {
+    return !terminal_ && largo <= INT_MAX &&
+           subestaciones_recorta(fd_, static_cast<int>(largo)) == 0;
+  }
+  [[nodiscard]] int descriptor() const { return fd_; }
 
  private:
   int fd_;
@@ -164,7 +206,33 @@ class Salida final : public Destino {
   Borrado borrado_;
 };
 
+// The files open besides the standard streams.
+Salida archivos[2];
+
 }  // namespace
+
+void argumentos_del_sistema(int& /*argc*/, const char* const*& /*argv*/) {}
+
+Destino* abre_archivo(const char* ruta, Razon& r) {
+  Salida* const libre = std::find_if(std::begin(archivos), std::end(archivos),
+                                     [](const Salida& a) { return a.descriptor() < 0; });
+  const int fd = libre != std::end(archivos) ? subestaciones_abre(ruta) : -primer_fallo - 3;
+  if (fd < 0) {
+    r = razon(fd);
+    return nullptr;
+  }
+  *libre = Salida(fd);
+  return libre;
+}
+
+bool cierra_archivo(Destino& archivo, Razon& r) {
+  Salida& a = static_cast<Salida&>(archivo);
+  const int e = subestaciones_cierra(a.descriptor());
+  a = Salida();
+  if (e == 0) return true;
+  r = razon(e);
+  return false;
+}
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;

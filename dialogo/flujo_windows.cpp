@@ -77,6 +77,14 @@ Razon razon(DWORD codigo) {
       return {r::memoria};
     case ERROR_INVALID_PARAMETER:
       return {r::parametro};
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+      return {r::sin_archivo};
+    case ERROR_WRITE_PROTECT:
+      return {r::solo_lectura};
+    case ERROR_FILENAME_EXCED_RANGE:
+      return {r::nombre_largo};
     default:
       break;
   }
@@ -494,7 +502,158 @@ void espera_si_ventana_propia() {
   }
 }
 
+// A file the session writes besides its streams.
+class Archivo final : public Destino {
+ public:
+  [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
+    for (;;) {
+      DWORD escritos = 0;
+      if (WriteFile(h_, datos, acota(n), &escritos, nullptr)) {
+        if (escritos > 0) return {Intento::hecho, escritos};
+        return {Intento::error, 0, {mensajes::razones::entrada_salida}};
+      }
+      if (GetLastError() != ERROR_OPERATION_ABORTED) return fallo();
+    }
+  }
+  [[nodiscard]] bool recorta(std::size_t largo) override {
+    LARGE_INTEGER hasta;
+    hasta.QuadPart = static_cast<LONGLONG>(largo);
+    return SetFilePointerEx(h_, hasta, nullptr, FILE_BEGIN) && SetEndOfFile(h_);
+  }
+  HANDLE h_ = INVALID_HANDLE_VALUE;
+};
+
+Archivo archivos[2];
+
+// A path given as UTF-8, as Windows takes it, in `ancha`; false if it does
+// not fit or is no UTF-8.
+bool a_ancho(const char* ruta, wchar_t* ancha, int tam) {
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, ruta, -1, ancha, tam) > 0;
+}
+
+// The command line as the system keeps it, in UTF-8: the C runtime's own
+// arguments are in the ANSI code page, which cannot hold every name.
+constexpr std::size_t tam_argumentos = 32768;
+char argumentos_utf8[3 * tam_argumentos];
+const char* punteros[1024];
+
 }  // namespace
+
+// Splits the command line as the C runtime does: white space between the
+// arguments; inside double quotes it is the argument's own, and two quotes
+// in a row there are one; backslashes stand for themselves but before a
+// quote, where each pair is one backslash and an odd one makes the quote
+// the argument's own. The program's name, first, ends at white space or at
+// its closing quote.
+void argumentos_del_sistema(int& argc, const char* const*& argv) {
+  const wchar_t* c = GetCommandLineW();
+  static wchar_t ancho[tam_argumentos];
+  std::size_t usados = 0;
+  std::size_t inicios[std::size(punteros)];
+  std::size_t n = 0;
+  const auto pon = [&](wchar_t x) {
+    if (usados < tam_argumentos - 1) ancho[usados++] = x;
+  };
+  // The program's name.
+  inicios[n++] = 0;
+  if (*c == L'"') {
+    for (++c; *c != L'\0' && *c != L'"'; ++c)
+      pon(*c);
+    if (*c == L'"') ++c;
+  } else {
+    for (; *c != L'\0' && *c != L' ' && *c != L'\t'; ++c)
+      pon(*c);
+  }
+  pon(L'\0');
+  for (;;) {
+    while (*c == L' ' || *c == L'\t')
+      ++c;
+    if (*c == L'\0' || n == std::size(punteros)) break;
+    inicios[n++] = usados;
+    bool entre_comillas = false;
+    for (; *c != L'\0' && (entre_comillas || (*c != L' ' && *c != L'\t')); ++c) {
+      if (*c == L'\\') {
+        std::size_t barras = 0;
+        for (; *c == L'\\'; ++c)
+          ++barras;
+        if (*c != L'"') {
+          for (; barras > 0; --barras)
+            pon(L'\\');
+          --c;
+          continue;
+        }
+        for (std::size_t k = 0; k < barras / 2; ++k)
+          pon(L'\\');
+        if (barras % 2 == 1) {
+          pon(L'"');
+          continue;
+        }
+      }
+      if (*c == L'"') {
+        if (entre_comillas && c[1] == L'"') {
+          pon(L'"');
+          ++c;
+        } else {
+          entre_comillas = !entre_comillas;
+        }
+        continue;
+      }
+      pon(*c);
+    }
+    pon(L'\0');
+  }
+  // As UTF-8, each argument ended by its NUL; only a line whole in UTF-8
+  // stands for the runtime's.
+  std::size_t escritos = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const int r =
+        WideCharToMultiByte(CP_UTF8, 0, ancho + inicios[k], -1, argumentos_utf8 + escritos,
+                            static_cast<int>(sizeof argumentos_utf8 - escritos), nullptr, nullptr);
+    if (r <= 0) return;
+    punteros[k] = argumentos_utf8 + escritos;
+    escritos += static_cast<std::size_t>(r);
+  }
+  argc = static_cast<int>(n);
+  argv = punteros;
+}
+
+Destino* abre_archivo(const char* ruta, Razon& r) {
+  Archivo* const libre =
+      std::find_if(std::begin(archivos), std::end(archivos),
+                   [](const Archivo& a) { return a.h_ == INVALID_HANDLE_VALUE; });
+  if (libre == std::end(archivos)) {
+    r = razon(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  static wchar_t ancha[tam_argumentos];
+  if (!a_ancho(ruta, ancha, static_cast<int>(std::size(ancha)))) {
+    r = razon(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  // A folder would be refused only as access denied.
+  const DWORD atributos = GetFileAttributesW(ancha);
+  if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    r = {mensajes::razones::directorio};
+    return nullptr;
+  }
+  const HANDLE h = CreateFileW(ancha, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    r = razon(GetLastError());
+    return nullptr;
+  }
+  libre->h_ = h;
+  return libre;
+}
+
+bool cierra_archivo(Destino& archivo, Razon& r) {
+  Archivo& a = static_cast<Archivo&>(archivo);
+  const HANDLE h = a.h_;
+  a.h_ = INVALID_HANDLE_VALUE;
+  if (CloseHandle(h)) return true;
+  r = razon(GetLastError());
+  return false;
+}
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;

@@ -300,9 +300,8 @@ void Registro::busca_referencias() {
   // Where these texts were read before, their references are taken again.
   const std::string_view inicio = t.substr(0, 64);
   const std::uint64_t h = std::accumulate(
-      inicio.begin(), inicio.end(), std::uint64_t{t.size()}, [](std::uint64_t x, char c) {
-        return (x ^ static_cast<unsigned char>(c)) * 0x100000001B3U;
-      });
+      inicio.begin(), inicio.end(), std::uint64_t{t.size()},
+      [](std::uint64_t x, char c) { return (x ^ static_cast<unsigned char>(c)) * 0x100000001B3U; });
   Citas& cs = citas_[(h ^ (h >> 32)) % max_citas];
   const bool cabe = t.size() <= tam_citas;
   if (cabe && cs.largo_texto == t.size() && std::memcmp(cs.texto, t.data(), t.size()) == 0) {

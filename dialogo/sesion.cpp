@@ -140,12 +140,10 @@ Medida medida(const Unidades& tabla, std::size_t k) {
 }
 }  // namespace
 
-
 Medida Sesion::busca_unidad(std::string_view variable, std::string_view formula,
                             std::uint64_t* recuerdo) {
   if (calculo_ == nullptr) return {};
-  const std::size_t k =
-      linea_de_unidad(*calculo_->unidades, calculo_->id, variable, formula);
+  const std::size_t k = linea_de_unidad(*calculo_->unidades, calculo_->id, variable, formula);
   // No line, or one past what a word holds.
   const std::uint64_t linea = k < sin_linea - 1 ? k + 1 : sin_linea;
   if (linea <= max_corchetes && largo_corchetes_[k] == 0) {
@@ -163,7 +161,6 @@ Medida Sesion::busca_unidad(std::string_view variable, std::string_view formula,
     *recuerdo = (*recuerdo << 16) | (std::uint64_t{numero_calculo_} << 12) | linea;
   return k == ninguna ? Medida{} : medida(linea);
 }
-
 
 // When the exception that ends a session cannot be thrown for want of
 // memory, the session still ends as it was ending: with its output written

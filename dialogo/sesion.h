@@ -136,8 +136,7 @@ class Sesion {
     return busca_unidad(variable, formula, recuerdo);
   }
   static constexpr std::uint64_t sin_linea = 0xFFFU;
-  Medida busca_unidad(std::string_view variable, std::string_view formula,
-                      std::uint64_t* recuerdo);
+  Medida busca_unidad(std::string_view variable, std::string_view formula, std::uint64_t* recuerdo);
   // The unit of the table's line `linea` plus one, or none.
   [[nodiscard]] DIALOGO_EN_LINEA Medida medida(std::uint64_t linea) const {
     if (linea == sin_linea) return {};
