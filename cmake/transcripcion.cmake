@@ -82,3 +82,24 @@ function(_desarrollo_de_tabla prefijo estado)
     NOMBRE desarrollo.${nombre}
     ARGUMENTOS --desarrollo --eco)
 endfunction()
+
+# registros(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)
+#
+# transcripcion() with --json=- for each row of a table of (PREFIJO,
+# ESTADO): the answers are PREFIJO.entrada, the expected records
+# registro/<file name of PREFIJO>.jsonl (and .errores) beside the calling
+# CMakeLists.txt; each test is named PROGRAMA.registro.<file name>.
+function(registros programa)
+  casos(_registro_de_tabla 2 ${ARGN})
+endfunction()
+
+function(_registro_de_tabla prefijo estado)
+  if(NOT IS_ABSOLUTE ${prefijo})
+    set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
+  endif()
+  get_filename_component(nombre ${prefijo} NAME)
+  transcripcion(${programa} ${prefijo} ${estado}
+    ESPERADO ${CMAKE_CURRENT_SOURCE_DIR}/registro/${nombre}
+    NOMBRE registro.${nombre}
+    ARGUMENTOS --json=-)
+endfunction()

@@ -115,7 +115,11 @@ void RegistroJson::pon_cadena_o_nada(std::string_view t) {
   }
 }
 
+// `"unidad":` and the unit, null for a pure number; nothing where the
+// program's table does not tell it.
 void RegistroJson::pon_unidad(const Medida& m) {
+  if (!m.conocida) return;
+  pon(",\"unidad\":");
   pon_cadena_o_nada(m.unidad);
 }
 
@@ -173,7 +177,6 @@ void RegistroJson::calculo(const Registro& r) {
     separa();
     pon("{\"pregunta\":");
     pon_cadena(e.pregunta);
-    pon(",\"unidad\":");
     pon_unidad(e.unidad);
     pon(",\"variable\":");
     pon_cadena_o_nada(e.variable);
@@ -209,7 +212,6 @@ void RegistroJson::calculo(const Registro& r) {
         pon_numero(e.cifras);
       }
     }
-    pon(",\"unidad\":");
     pon_unidad(e.unidad);
     pon("}");
   }) && leido;
@@ -227,7 +229,6 @@ void RegistroJson::calculo(const Registro& r) {
     } else {
       pon_doble(e.valor);
     }
-    pon(",\"unidad\":");
     pon_unidad(e.unidad);
     pon(",\"variable\":");
     pon_cadena_o_nada(e.variable);

@@ -4,13 +4,14 @@
 # worked example as standard input, so a case that wrongly starts the
 # dialogue shows it in its output instead of waiting.
 #
-#   argumentos.sh PROGRAM BINARY EXAMPLE VERSION
+#   argumentos.sh PROGRAM BINARY EXAMPLE VERSION RECORD
 #
-# EXAMPLE is the prefix of an .entrada/.salida pair of worked examples.
+# EXAMPLE is the prefix of an .entrada/.salida pair of worked examples,
+# RECORD the records that --json=- writes for it.
 # EMULADOR, when set, is the command (its words joined by "|") that runs a
 # cross build's program.
 set -uo pipefail
-programa=$1 binario=$2 ejemplo=$3 version=$4
+programa=$1 binario=$2 ejemplo=$3 version=$4 registro=$5
 IFS='|' read -r -a emulador <<<"${EMULADOR:-}"
 corre() { "${emulador[@]}" "$binario" "$@"; }
 trabajo=$(mktemp -d)
@@ -18,10 +19,11 @@ trap 'rm -rf "$trabajo"' EXIT
 fallos=0
 
 # Standard output: ayuda (the usage text), version, dialogo (the example's
-# transcript, as with no arguments), - (nothing at all).
+# transcript, as with no arguments), registro (its records alone), - (nothing
+# at all).
 # Error stream: - (nothing), or KIND:ARGUMENT for the refusal of ARGUMENT,
 # KIND being reconocida (unknown option), valor (a value given to an option,
-# named by its full name) or operando.
+# named by its full name), sinvalor (an option given none) or operando.
 casos=(
   # arguments           status  output   errors
   "--help               0       ayuda    -"
@@ -53,6 +55,14 @@ casos=(
   "-- --help            2       -        operando:--help"
   "-- --                2       -        operando:--"
   "--eco -- uno         2       -        operando:uno"
+  "--json=-             0       registro -"
+  "--j=-                0       registro -"
+  "--json -             0       registro -"
+  "--json=- --eco --des 0       registro -"
+  "--json               2       -        sinvalor:--json"
+  "--json=              2       -        sinvalor:--json"
+  "--eco --js=          2       -        sinvalor:--json"
+  "--json=- --help      0       ayuda    -"
 )
 
 falla() {
@@ -64,14 +74,16 @@ corre --help <"$ejemplo.entrada" >"$trabajo/ayuda" 2>/dev/null
 printf '%s (subestaciones) %s\nLicencia MIT. Copyright (c) 2026 los autores de subestaciones.\n' \
   "$programa" "$version" >"$trabajo/version"
 cp "$ejemplo.salida" "$trabajo/dialogo"
+cp "$registro" "$trabajo/registro"
 : >"$trabajo/-"
 
 # The usage text says how to call the program, names every option, every
 # exit status and the manual, and fits an 80-column terminal.
 ayuda=$trabajo/ayuda
 [ "$(head -1 "$ayuda")" = "Uso: $programa [OPCIÓN]..." ] || falla "--help: first line is '$(head -1 "$ayuda")'"
-for linea in "      --desarrollo " "      --eco " "      --help " "      --version " "  0  " "  1  " "  2  " \
-  "  $programa < " "  $programa --eco < " "Manual completo: man $programa"; do
+for linea in "      --desarrollo " "      --eco " "      --help " "      --json=ARCHIVO" "      --version " \
+  "  0  " "  1  " "  2  " "  $programa < " "  $programa --eco < " "  $programa --json=- < " \
+  "Manual completo: man $programa"; do
   grep -qF -- "$linea" "$ayuda" || falla "--help: no line with '$linea'"
 done
 [ "$(tail -c 1 "$ayuda" | od -An -c | tr -d ' ')" = '\n' ] || falla "--help: does not end with a line break"
@@ -94,6 +106,7 @@ for caso in "${casos[@]}"; do
     case $tipo in
       reconocida) linea="opción no reconocida «$argumento»" ;;
       valor) linea="la opción «$argumento» no admite un valor" ;;
+      sinvalor) linea="la opción «$argumento» requiere un argumento" ;;
       operando) linea="sobra el operando «$argumento»: las respuestas se leen de la entrada estándar" ;;
     esac
     printf '%s: %s\nPruebe «%s --help» para más información.\n' "$programa" "$linea" "$programa" \
@@ -114,6 +127,47 @@ for caso in "${casos[@]}"; do
   }
   [ "$bien" = 1 ] && echo "ok: $programa $nombre"
 done
+
+# The records' file: written beside the dialogue; a file that cannot be
+# written is refused before the first question, naming it (status 2), and
+# nothing is created.
+if corre --json="$trabajo/r.jsonl" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores" &&
+  cmp -s "$trabajo/salida" "$trabajo/dialogo" && cmp -s "$trabajo/r.jsonl" "$registro" &&
+  [ ! -s "$trabajo/errores" ]; then
+  echo "ok: $programa --json=FILE"
+else
+  falla "--json=FILE: not the dialogue on standard output and the records in the file"
+fi
+mkdir "$trabajo/carpeta"
+no_se_puede() {  # PATH REASON
+  corre --eco --json="$1" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores"
+  local estado=$?
+  local esperada="$programa: no se puede escribir «$1»: $2"
+  if [ "$estado" = 2 ] && [ ! -s "$trabajo/salida" ] &&
+    [ "$(cat "$trabajo/errores")" = "$esperada" ] && [ -z "$(ls -A "$trabajo/carpeta")" ]; then
+    echo "ok: $programa --json=$1"
+  else
+    falla "--json=$1: status $estado, error stream '$(cat "$trabajo/errores")', in the folder: $(ls -A "$trabajo/carpeta")"
+  fi
+}
+no_se_puede "$trabajo/carpeta/no/r.jsonl" "no existe el archivo o el directorio"
+no_se_puede "$trabajo/carpeta" "es un directorio"
+# Root writes where anyone else is refused.
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$trabajo/carpeta"
+  no_se_puede "$trabajo/carpeta/r.jsonl" "acceso denegado"
+  chmod u+w "$trabajo/carpeta"
+fi
+# A file that refuses the records ends the session as a failed write does.
+if [ -z "${EMULADOR:-}" ] && [ -w /dev/full ]; then
+  corre --json=/dev/full <"$ejemplo.entrada" >/dev/null 2>"$trabajo/errores"
+  estado=$?
+  if [ "$estado" = 1 ] && [ "$(cat "$trabajo/errores")" = "$programa: error de escritura en «/dev/full»: no queda espacio en el dispositivo" ]; then
+    echo "ok: $programa --json=/dev/full"
+  else
+    falla "--json=/dev/full: status $estado, error stream '$(cat "$trabajo/errores")'"
+  fi
+fi
 
 # A text that standard output refuses is an error of its own (status 1).
 for opcion in --help --version; do
