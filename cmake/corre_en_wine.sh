@@ -6,11 +6,14 @@
 # PREFIX is a Wine prefix of the build's own, created on first use (once,
 # also when many tests start together). A wine server that stays up a while
 # after its last program spares each run Wine's start-up; it ends by itself
-# half a minute after the last one.
+# half a minute after the last one. The server keeps its socket and lock in
+# a folder beside the prefix, not in /tmp; termina_wine.sh stops it.
 prefijo=$1
 shift
 
 export WINEPREFIX="$prefijo"
+# Wine makes its server's folder in TMPDIR.
+export TMPDIR="$prefijo.tmp"
 # Wine's own messages are left out, but for those of its memory set-up: a
 # program that Wine cannot start then says why (see below).
 export WINEDEBUG=-all,err+virtual
@@ -31,7 +34,7 @@ if setarch -R true 2>/dev/null; then
   sin_azar="setarch -R"
 fi
 
-mkdir -p "$(dirname "$prefijo")" || exit 125
+mkdir -p "$(dirname "$prefijo")" "$TMPDIR" || exit 125
 # Getting the prefix and the server ready is best effort: if a step fails,
 # the program's own run below still says what went wrong.
 (
