@@ -1,49 +1,81 @@
 #!/usr/bin/env bash
-# Builds and runs every test, one CMake preset after another:
+# Builds and runs every test, one stage after another, and ends with a table
+# of how each went. The stages, in the order they run:
 #   release: unit and transcript tests, the programs under failing streams
 #     and without heap memory, hostile input, the terminal under tmux,
 #     installation, the manual pages, static analysis and the bound on
-#     write calls; then the Debian source and binary package, built and
-#     tested by dpkg-buildpackage, checked by lintian and, installed, by
-#     autopkgtest (tests/instalacion/debian.sh, into build-debian/);
+#     write calls;
+#   debian-<host>: the Debian source and binary package, built and tested by
+#     dpkg-buildpackage, checked by lintian and, installed, by autopkgtest
+#     (tests/instalacion/debian.sh, into build-debian/);
 #   sanitizadores: the same tests under AddressSanitizer and UBSan;
 #   portatil: the programs without the compiler's 128-bit integers, as the
 #     32-bit targets build them, on every transcript;
-#   arm64, armel, armhf, i386, mips64el, ppc64el, s390x (every Debian
-#     architecture but the host's): the cross build, its unit, digest,
-#     transcript and command-line tests under qemu (the hostile input and
-#     the failing streams on armel and s390x alone), and its Debian
-#     package, cross-built by dpkg-buildpackage;
+#   <arch> and debian-<arch>, for every Debian architecture but the host's:
+#     the cross build, its unit, digest, transcript and command-line tests
+#     under qemu (the hostile input and the failing streams on armel and
+#     s390x alone), then its Debian package, cross-built by
+#     dpkg-buildpackage;
 #   windows: the Windows build (MinGW-w64), its unit, transcript, argument
 #     and hostile-input tests, its streams and its console under Wine, and
-#     its zip;
+#     its zip; Wine's server is stopped at the end;
+#   npm: the page test's node modules, from the npm registry (npm ci in
+#     web/, through .ci/modulos_web.sh);
 #   web: the WebAssembly build, its transcripts under node and the page in
-#     headless Chromium (needs npm ci in web/ first);
+#     three browser engines (needs npm's modules);
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
 #     when CI=true).
+# A stage that fails does not stop the others; a stage that needs what a
+# failed one made is not run. The status is 1 if any stage failed.
 #
-#   ./pruebas.sh          every stage
-#   ./pruebas.sh rapido   the release stage alone, the everyday check
-set -euo pipefail
+#   ./pruebas.sh                 every stage
+#   ./pruebas.sh ETAPA...        those stages alone (rapido: release)
+#   ./pruebas.sh -ETAPA...       every stage but those
+set -uo pipefail
 cd "$(dirname "$0")"
 
+nativa=$(dpkg --print-architecture 2>/dev/null || echo amd64)
+etapas=(release "debian-$nativa" sanitizadores portatil)
+for arquitectura in amd64 arm64 armel armhf i386 mips64el ppc64el s390x; do
+  # The host's architecture is the release build.
+  [ "$arquitectura" = "$nativa" ] || etapas+=("$arquitectura" "debian-$arquitectura")
+done
+etapas+=(windows npm web fuzz)
+# What a stage needs from an earlier one in the same run.
+declare -A necesita=([web]=npm)
+
 uso() {
-  cat >&2 <<'EOF'
-uso: ./pruebas.sh [rapido]
-  sin argumento  todas las etapas: la versión normal, los paquetes Debian,
-                 los sanitizadores, la versión portátil, las otras
-                 arquitecturas, Windows, la página web y el fuzzing
-  rapido         solo la versión normal y sus pruebas (preset release)
+  cat >&2 <<EOF
+uso: ./pruebas.sh [ETAPA...] [-ETAPA...]
+  sin argumentos  todas las etapas, en este orden:
+                  ${etapas[*]}
+  ETAPA...        solo esas etapas (rapido es release, la prueba de todos
+                  los días)
+  -ETAPA...       todas menos esas; por ejemplo, sin el registro de npm:
+                  ./pruebas.sh -npm -web
 EOF
 }
-case $#:${1-} in
-  0: | 1:rapido) ;;
-  *)
-    echo "pruebas.sh: argumento no válido: $*" >&2
+es_etapa() {
+  local e
+  for e in "${etapas[@]}"; do [ "$e" = "$1" ] && return 0; done
+  return 1
+}
+
+declare -A elegida=() fuera=()
+for argumento in "$@"; do
+  nombre=${argumento#-}
+  [ "$nombre" = rapido ] && nombre=release
+  if [ -z "$nombre" ] || ! es_etapa "$nombre"; then
+    echo "pruebas.sh: argumento no válido: $argumento" >&2
     uso
     exit 2
-    ;;
-esac
+  fi
+  if [ "$argumento" = "-$nombre" ] || [ "$argumento" = -rapido ]; then
+    fuera[$nombre]=1
+  else
+    elegida[$nombre]=1
+  fi
+done
 
 if [ "${CI:-}" = true ]; then
   segundos=${FUZZ_SEGUNDOS:-30}
@@ -51,37 +83,102 @@ else
   segundos=${FUZZ_SEGUNDOS:-60}
 fi
 
-# etapa PRESET [CONFIGURE ARGUMENTS...]: configures, builds and tests one preset.
-etapa() {
-  local preset=$1 inicio=$SECONDS
+preset() {
+  local preset=$1
   shift
-  echo "=== $preset"
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
-  echo "=== $preset: $((SECONDS - inicio)) s"
 }
 
-# paquete ARCH: the Debian package for ARCH, into build-debian/ARCH.
-paquete() {
-  local inicio=$SECONDS
-  echo "=== debian $1"
-  bash tests/instalacion/debian.sh "$1" "build-debian/$1"
-  echo "=== debian $1: $((SECONDS - inicio)) s"
+# fontconfig writes the cache of any font folder it finds uncached into the
+# first cache folder it may write to: as root that is /var/cache/fontconfig,
+# which the run must leave as it was. A configuration of the stage's own
+# puts a folder in DIR first and reads the system's after it.
+fontconfig_propio() {
+  mkdir -p "$1/fontconfig/cache"
+  cat >"$1/fontconfig/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <cachedir>$PWD/$1/fontconfig/cache</cachedir>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+</fontconfig>
+EOF
+  export FONTCONFIG_FILE=$PWD/$1/fontconfig/fonts.conf
 }
 
-etapa release
-[ "${1-}" = rapido ] && exit 0
-nativa=$(dpkg --print-architecture 2>/dev/null || echo amd64)
-paquete "$nativa"
-etapa sanitizadores
-etapa portatil
-for arquitectura in amd64 arm64 armel armhf i386 mips64el ppc64el s390x; do
-  # The host's architecture is the release build.
-  [ "$arquitectura" = "$nativa" ] && continue
-  etapa "$arquitectura"
-  paquete "$arquitectura"
+# corre ETAPA: the stage's commands; the first that fails ends it.
+corre() {
+  case $1 in
+    debian-*) bash tests/instalacion/debian.sh "${1#debian-}" "build-debian/${1#debian-}" ;;
+    windows)
+      fontconfig_propio build-windows
+      # The server outlives the last test by half a minute, with the
+      # prefix's processes: they go with the stage, also when it fails.
+      trap 'sh cmake/termina_wine.sh build-windows/wine' EXIT
+      preset windows
+      ;;
+    npm) bash .ci/modulos_web.sh web build-web/registro-npm ;;
+    web)
+      fontconfig_propio build-web
+      preset web
+      ;;
+    fuzz) preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos" ;;
+    *) preset "$1" ;;
+  esac
+}
+
+duracion() {
+  if [ "$1" -lt 60 ]; then
+    echo "$1 s"
+  else
+    echo "$(($1 / 60)) min $(($1 % 60)) s"
+  fi
+}
+
+declare -A resultado=() tiempo=()
+corridas=()
+tabla() {
+  local e total=0
+  echo
+  echo "=== resumen"
+  printf '%-16s %-13s %s\n' etapa tiempo resultado
+  for e in "${corridas[@]}"; do
+    printf '%-16s %-13s %s\n' "$e" "${tiempo[$e]:+$(duracion "${tiempo[$e]}")}" "${resultado[$e]}"
+    total=$((total + ${tiempo[$e]:-0}))
+  done
+  printf '%-16s %s\n' total "$(duracion "$total")"
+}
+trap 'tabla; exit 130' INT
+trap 'tabla; exit 143' TERM
+
+fallidas=0
+for etapa in "${etapas[@]}"; do
+  if [ ${#elegida[@]} -gt 0 ] && [ -z "${elegida[$etapa]-}" ]; then continue; fi
+  [ -z "${fuera[$etapa]-}" ] || continue
+  corridas+=("$etapa")
+  previa=${necesita[$etapa]-}
+  if [ -n "$previa" ] && [[ ${resultado[$previa]-} == falló* ]]; then
+    resultado[$etapa]="no corrió: necesita la etapa $previa, que falló"
+    echo "=== $etapa: ${resultado[$etapa]}"
+    continue
+  fi
+  echo "=== $etapa"
+  inicio=$SECONDS
+  (
+    set -e
+    corre "$etapa"
+  )
+  estado=$?
+  tiempo[$etapa]=$((SECONDS - inicio))
+  if [ "$estado" = 0 ]; then
+    resultado[$etapa]=pasó
+  else
+    resultado[$etapa]="falló (estado $estado)"
+    fallidas=$((fallidas + 1))
+  fi
+  echo "=== $etapa: ${resultado[$etapa]}, $(duracion "${tiempo[$etapa]}")"
 done
-etapa windows
-etapa web
-etapa fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
+tabla
+[ "$fallidas" = 0 ]
