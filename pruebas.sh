@@ -122,6 +122,8 @@ corre() {
     npm) bash .ci/modulos_web.sh web build-web/registro-npm ;;
     web)
       fontconfig_propio build-web
+      # Xvfb makes the folder of X's sockets where none was, and leaves it.
+      [ -e /tmp/.X11-unix ] || trap 'rmdir /tmp/.X11-unix 2>/dev/null || true' EXIT
       preset web
       ;;
     fuzz) preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos" ;;
