@@ -17,6 +17,10 @@ export TMPDIR="$prefijo.tmp"
 # Wine's own messages are left out, but for those of its memory set-up: a
 # program that Wine cannot start then says why (see below).
 export WINEDEBUG=-all,err+virtual
+# Wine's console speaks to its terminal in the Unix locale's charset: where
+# no locale is set, as on a minimal Debian, every accent would come out as
+# "?". C.UTF-8 is on every Debian system.
+export LC_ALL=C.UTF-8
 # No .NET or HTML engine to install, no menu entries in the user's desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
