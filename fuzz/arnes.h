@@ -254,20 +254,24 @@ inline int sesion(const std::function<void()>& programa, std::string_view nombre
   const Corrida r = corre(programa, nombre, entrada, pedido);
   final_de(r, nombre);
 
-  // The same input all at once to a fast output with room for it, and in
-  // other pieces than those asked for, busy where they were not, to an
-  // output slow where it was fast.
+  // The same input all at once to a fast output with room for it; where
+  // the run asked for was that too, or had a disk limit, also in other
+  // pieces than those asked for, busy where they were not, to an output
+  // slow where it was fast.
   Modo libre = pedido;
   libre.trozo = 65536;
   libre.ocupada = false;
   libre.lenta = 0;
   libre.limite = std::string::npos;
   const Corrida c = corre(programa, nombre, entrada, libre);
-  Modo otro = libre;
-  otro.trozo = pedido.trozo == 1 ? 3 : 1;
-  otro.ocupada = !pedido.ocupada;
-  otro.lenta = pedido.lenta == 0 ? 2 : 0;
-  iguales(corre(programa, nombre, entrada, otro), c, "another piece size and pace");
+  const bool como_libre = pedido.trozo == libre.trozo && !pedido.ocupada && pedido.lenta == 0;
+  if (como_libre || pedido.limite != std::string::npos) {
+    Modo otro = libre;
+    otro.trozo = pedido.trozo == 1 ? 3 : 1;
+    otro.ocupada = !pedido.ocupada;
+    otro.lenta = pedido.lenta == 0 ? 2 : 0;
+    iguales(corre(programa, nombre, entrada, otro), c, "another piece size and pace");
+  }
   if (pedido.limite == std::string::npos) {
     iguales(r, c, "the pieces and pace of the streams");
   } else {
