@@ -8,7 +8,11 @@
 # after its last program spares each run Wine's start-up; it ends by itself
 # half a minute after the last one. The server keeps its socket and lock in
 # a folder beside the prefix, not in /tmp; termina_wine.sh stops it.
-prefijo=$1
+# Wine takes an absolute prefix alone.
+case $1 in
+  /*) prefijo=$1 ;;
+  *) prefijo=$PWD/$1 ;;
+esac
 shift
 
 export WINEPREFIX="$prefijo"

@@ -4,7 +4,10 @@
 # its socket and lock; the prefix itself stays for the next run.
 #
 #   termina_wine.sh PREFIX
-prefijo=$1
+case $1 in
+  /*) prefijo=$1 ;;
+  *) prefijo=$PWD/$1 ;;
+esac
 export WINEPREFIX="$prefijo"
 export TMPDIR="$prefijo.tmp"
 command -v wineserver >/dev/null 2>&1 && wineserver -k 2>/dev/null
