@@ -126,7 +126,13 @@ corre() {
       [ -e /tmp/.X11-unix ] || trap 'rmdir /tmp/.X11-unix 2>/dev/null || true' EXIT
       preset web
       ;;
-    fuzz) preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos" ;;
+    fuzz)
+      # The fuzz targets alone: the preset's unit tests, built with the
+      # fuzzer's instrumentation, would never run here.
+      cmake --preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS="$segundos"
+      cmake --build --preset fuzz --target objetivos_fuzz
+      ctest --preset fuzz
+      ;;
     *) preset "$1" ;;
   esac
 }

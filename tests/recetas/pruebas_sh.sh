@@ -72,7 +72,7 @@ casos=(
   "+ctest --preset release|-ctest --preset sanitizadores|+npm ci *|-*--preset web*"
 
   "" "cmake --preset windows" 1 ""
-  "+debian.sh amd64 build-debian/amd64|+debian.sh s390x build-debian/s390x|-cmake --build --preset windows|+wineserver -k|+cmake --preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS=30|+ctest --preset fuzz"
+  "+debian.sh amd64 build-debian/amd64|+debian.sh s390x build-debian/s390x|-cmake --build --preset windows|+wineserver -k|+cmake --preset fuzz -DSUBESTACIONES_FUZZ_SEGUNDOS=30|+cmake --build --preset fuzz --target objetivos_fuzz|+ctest --preset fuzz"
 
   "-npm -web -rapido" "" 0 ""
   "-npm *|-*--preset web*|-*--preset release*|+ctest --preset portatil"
