@@ -2,7 +2,7 @@
 # .ci/sin_restos.sh around commands that leave things behind or not, on a
 # folder of the test's own (RESTOS_CARPETAS) with a dpkg-query of the
 # test's own that owns only files named "propio"; then once on the real
-# folders, where a file left in /tmp must be named.
+# /tmp, where a file left must be named.
 #
 #   sin_restos.sh SOURCE_DIR
 set -uo pipefail
@@ -59,9 +59,10 @@ for ((i = 0; i < ${#casos[@]}; i += 5)); do
   [ "$fallos" != "$antes" ] || echo "ok: $caso (status $estado)"
 done
 
-# The real folders: a file left in /tmp fails the run, named.
+# The real /tmp (alone: the home folder can be large): a file left there
+# fails the run, named.
 caso=tmp
-bash "$fuente/.ci/sin_restos.sh" touch "$resto" >/dev/null 2>"$trabajo/errores"
+RESTOS_CARPETAS=/tmp bash "$fuente/.ci/sin_restos.sh" touch "$resto" >/dev/null 2>"$trabajo/errores"
 estado=$?
 antes=$fallos
 [ "$estado" = 1 ] || falla "status $estado after leaving $resto"
