@@ -16,13 +16,14 @@
 #     under qemu (the hostile input and the failing streams on armel and
 #     s390x alone), then its Debian package, cross-built by
 #     dpkg-buildpackage;
-#   windows: the Windows build (MinGW-w64), its unit, transcript, argument
-#     and hostile-input tests, its streams and its console under Wine, and
-#     its zip; Wine's server is stopped at the end;
 #   npm: the page test's node modules, from the npm registry (npm ci in
 #     web/, through .ci/modulos_web.sh);
 #   web: the WebAssembly build, its transcripts under node and the page in
-#     three browser engines (needs npm's modules);
+#     three browser engines (needs npm's modules), in the background while
+#     the Windows stage runs;
+#   windows: the Windows build (MinGW-w64), its unit, transcript, argument
+#     and hostile-input tests, its streams and its console under Wine, and
+#     its zip; Wine's server is stopped at the end;
 #   fuzz: each libFuzzer target for FUZZ_SEGUNDOS seconds (default 60, 30
 #     when CI=true).
 # A stage that fails does not stop the others; a stage that needs what a
@@ -40,9 +41,15 @@ for arquitectura in amd64 arm64 armel armhf i386 mips64el ppc64el s390x; do
   # The host's architecture is the release build.
   [ "$arquitectura" = "$nativa" ] || etapas+=("$arquitectura" "debian-$arquitectura")
 done
-etapas+=(windows npm web fuzz)
+etapas+=(npm web windows fuzz)
 # What a stage needs from an earlier one in the same run.
 declare -A necesita=([web]=npm)
+# The page test leaves about half of two cores idle while its browsers
+# wait: the web stage runs in the background, its output kept until it
+# ends, while the stages after it run, up to the one that waits for it
+# (fuzzing runs for a fixed time, and gets the cores to itself).
+declare -A al_fondo=([web]=1)
+declare -A espera=([fuzz]=web)
 
 uso() {
   cat >&2 <<EOF
@@ -145,48 +152,99 @@ duracion() {
   fi
 }
 
-declare -A resultado=() tiempo=()
-corridas=()
+declare -A resultado=() tiempo=() inicio_de=() proceso=()
+inicio_total=$SECONDS
+fallidas=0
 tabla() {
-  local e total=0
+  local e
   echo
   echo "=== resumen"
   printf '%-16s %-13s %s\n' etapa tiempo resultado
-  for e in "${corridas[@]}"; do
+  for e in "${etapas[@]}"; do
+    [ -n "${resultado[$e]-}" ] || continue
     printf '%-16s %-13s %s\n' "$e" "${tiempo[$e]:+$(duracion "${tiempo[$e]}")}" "${resultado[$e]}"
-    total=$((total + ${tiempo[$e]:-0}))
   done
-  printf '%-16s %s\n' total "$(duracion "$total")"
+  printf '%-16s %s\n' total "$(duracion $((SECONDS - inicio_total)))"
 }
-trap 'tabla; exit 130' INT
-trap 'tabla; exit 143' TERM
-
-fallidas=0
-for etapa in "${etapas[@]}"; do
-  if [ ${#elegida[@]} -gt 0 ] && [ -z "${elegida[$etapa]-}" ]; then continue; fi
-  [ -z "${fuera[$etapa]-}" ] || continue
-  corridas+=("$etapa")
-  previa=${necesita[$etapa]-}
-  if [ -n "$previa" ] && [[ ${resultado[$previa]-} == falló* ]]; then
-    resultado[$etapa]="no corrió: necesita la etapa $previa, que falló"
-    echo "=== $etapa: ${resultado[$etapa]}"
-    continue
-  fi
-  echo "=== $etapa"
-  inicio=$SECONDS
-  (
-    set -e
-    corre "$etapa"
-  )
-  estado=$?
-  tiempo[$etapa]=$((SECONDS - inicio))
+# A stage's status, as the table says it; END, when it ended, if not now.
+anota() {
+  local etapa=$1 estado=$2 fin=${3:-$SECONDS}
+  tiempo[$etapa]=$((fin - ${inicio_de[$etapa]}))
   if [ "$estado" = 0 ]; then
     resultado[$etapa]=pasó
   else
     resultado[$etapa]="falló (estado $estado)"
     fallidas=$((fallidas + 1))
   fi
+}
+# espera_fondo ETAPA: waits for the stage running in the background, then
+# writes what it wrote.
+espera_fondo() {
+  local etapa=$1 estado=0
+  [ -n "${proceso[$etapa]-}" ] || return 0
+  wait "${proceso[$etapa]}" || estado=$?
+  unset "proceso[$etapa]"
+  echo "=== $etapa (corrió al mismo tiempo que las siguientes)"
+  cat "$trabajo/$etapa.log"
+  anota "$etapa" "$estado" "$(cat "$trabajo/$etapa.fin" 2>/dev/null || echo "$SECONDS")"
+  echo "=== $etapa: ${resultado[$etapa]}, $(duracion "${tiempo[$etapa]}")"
+}
+trabajo=$(mktemp -d)
+# Each stage runs in a process group of its own, even the one waited for at
+# once: a signal stops the wait at once, and ends every stage's processes.
+en_su_grupo() {
+  set -m
+  (
+    (
+      set -e
+      corre "$1"
+    )
+    estado=$?
+    echo "$SECONDS" >"$trabajo/$1.fin"
+    exit "$estado"
+  ) </dev/null &
+  proceso[$1]=$!
+  set +m
+}
+termina() {
+  local e
+  for e in "${!proceso[@]}"; do kill -- -"${proceso[$e]}" 2>/dev/null; done
+  rm -rf "$trabajo"
+}
+interrumpe() {
+  local e
+  for e in "${!proceso[@]}"; do resultado[$e]="no terminó: interrumpida"; done
+  tabla
+  exit "$1"
+}
+trap termina EXIT
+trap 'interrumpe 130' INT
+trap 'interrumpe 143' TERM
+
+for etapa in "${etapas[@]}"; do
+  if [ ${#elegida[@]} -gt 0 ] && [ -z "${elegida[$etapa]-}" ]; then continue; fi
+  [ -z "${fuera[$etapa]-}" ] || continue
+  [ -z "${espera[$etapa]-}" ] || espera_fondo "${espera[$etapa]}"
+  previa=${necesita[$etapa]-}
+  if [ -n "$previa" ] && [[ ${resultado[$previa]-} == falló* ]]; then
+    resultado[$etapa]="no corrió: necesita la etapa $previa, que falló"
+    echo "=== $etapa: ${resultado[$etapa]}"
+    continue
+  fi
+  inicio_de[$etapa]=$SECONDS
+  if [ -n "${al_fondo[$etapa]-}" ]; then
+    echo "=== $etapa: corre al mismo tiempo que las siguientes"
+    en_su_grupo "$etapa" >"$trabajo/$etapa.log" 2>&1
+    continue
+  fi
+  echo "=== $etapa"
+  en_su_grupo "$etapa"
+  estado=0
+  wait "${proceso[$etapa]}" || estado=$?
+  unset "proceso[$etapa]"
+  anota "$etapa" "$estado"
   echo "=== $etapa: ${resultado[$etapa]}, $(duracion "${tiempo[$etapa]}")"
 done
+for etapa in "${!proceso[@]}"; do espera_fondo "$etapa"; done
 tabla
 [ "$fallidas" = 0 ]

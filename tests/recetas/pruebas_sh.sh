@@ -58,7 +58,7 @@ done
 
 todas="release debian-amd64 sanitizadores portatil arm64 debian-arm64 armel debian-armel armhf
 debian-armhf i386 debian-i386 mips64el debian-mips64el ppc64el debian-ppc64el s390x debian-s390x
-windows npm web fuzz"
+npm web windows fuzz"
 # Each case: its arguments, the call that fails (a pattern of "TOOL
 # ARGUMENTS"), the status, the table's lines as "STAGE RESULT" (the result's
 # first word, or "no" for a stage not run), and patterns of calls that must
@@ -78,6 +78,10 @@ casos=(
   "-npm *|-*--preset web*|-*--preset release*|+ctest --preset portatil"
 
   "web fuzz" "" 0 "web pasó|fuzz pasó" "-npm *|+ctest --preset web"
+
+  # The web stage runs in the background: its failure is still its own.
+  "web windows" "ctest --preset web" 1 "web falló|windows pasó"
+  "+ctest --preset windows|+wineserver -k"
 )
 for ((i = 0; i < ${#casos[@]}; i += 5)); do
   argumentos=${casos[i]} FALLA=${casos[i + 1]} esperado=${casos[i + 2]} filas=${casos[i + 3]}
