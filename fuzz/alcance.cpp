@@ -16,6 +16,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n);
 
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "uso: %s ARCHIVO...\n", argv[0]);
+    return 2;
+  }
   int llegan = 0;
   for (int i = 1; i < argc; ++i) {
     std::ifstream archivo(argv[i], std::ios::binary);
