@@ -6,14 +6,25 @@
 # PREFIX is a Wine prefix of the build's own, created on first use (once,
 # also when many tests start together). A wine server that stays up a while
 # after its last program spares each run Wine's start-up; it ends by itself
-# half a minute after the last one.
-prefijo=$1
+# half a minute after the last one. The server keeps its socket and lock in
+# a folder beside the prefix, not in /tmp; termina_wine.sh stops it.
+# Wine takes an absolute prefix alone.
+case $1 in
+  /*) prefijo=$1 ;;
+  *) prefijo=$PWD/$1 ;;
+esac
 shift
 
 export WINEPREFIX="$prefijo"
+# Wine makes its server's folder in TMPDIR.
+export TMPDIR="$prefijo.tmp"
 # Wine's own messages are left out, but for those of its memory set-up: a
 # program that Wine cannot start then says why (see below).
 export WINEDEBUG=-all,err+virtual
+# Wine's console speaks to its terminal in the Unix locale's charset: where
+# no locale is set, as on a minimal Debian, every accent would come out as
+# "?". C.UTF-8 is on every Debian system.
+export LC_ALL=C.UTF-8
 # No .NET or HTML engine to install, no menu entries in the user's desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
@@ -31,7 +42,7 @@ if setarch -R true 2>/dev/null; then
   sin_azar="setarch -R"
 fi
 
-mkdir -p "$(dirname "$prefijo")" || exit 125
+mkdir -p "$(dirname "$prefijo")" "$TMPDIR" || exit 125
 # Getting the prefix and the server ready is best effort: if a step fails,
 # the program's own run below still says what went wrong.
 (

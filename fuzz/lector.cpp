@@ -63,5 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n) 
           dialogo::muestra_valor("%d\n", 0, k);
         }
       },
-      datos, n);
+      "lector", datos, n);
 }

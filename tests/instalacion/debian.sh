@@ -103,7 +103,10 @@ fi
 if [ "$arq" = "$nativa" ] && [ "${AUTOPKGTEST:-1}" = 1 ]; then
   if command -v autopkgtest >/dev/null 2>&1; then
     [ "$(estado_paquete)" = installed ] || quitar_paquete=1
-    autopkgtest "$destino/$(basename "$cambios")" -- null 2>&1 | tee "$destino/autopkgtest.log" | tail -n 20
+    # autopkgtest's Python would leave its compiled modules beside its own,
+    # in /usr/share/autopkgtest, where no package owns them.
+    PYTHONDONTWRITEBYTECODE=1 autopkgtest "$destino/$(basename "$cambios")" -- null 2>&1 |
+      tee "$destino/autopkgtest.log" | tail -n 20
     [ "${PIPESTATUS[0]}" = 0 ] || { echo "FAIL: autopkgtest"; exit 1; }
   else
     echo "note: autopkgtest not found, the installed package's tests did not run"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # .ci/modulos_web.sh against an npm of the test's own, first on PATH, that
-# does what its case says: the real registry is never reached.
+# does what its case says: the real registry is never reached. npm's logs
+# must go to the folder given, which stays, and its advice must name it.
 #
 #   modulos_web.sh SOURCE_DIR
 #
@@ -27,13 +28,16 @@ for ((i = 0; i < ${#casos[@]}; i += 4)); do
 #!/bin/sh
 printf '%s\n' "\$PWD" "\$*" >"$trabajo/llamada"
 printf '%s' "\$npm_config_cache" >"$trabajo/cache"
+printf '%s' "\$npm_config_logs_dir" >"$trabajo/registros_npm"
 [ -z "$mensaje" ] || echo "$mensaje" >&2
 exit $estado_npm
 FIN
   chmod +x "$trabajo/bin/npm"
   rm -f "$trabajo/llamada"
   antes=$fallos
-  PATH=$trabajo/bin:$PATH bash "$fuente/.ci/modulos_web.sh" "$trabajo/web" >"$trabajo/salida" 2>"$trabajo/errores"
+  rm -rf "$trabajo/registros"
+  (cd "$trabajo" && PATH=$trabajo/bin:$PATH bash "$fuente/.ci/modulos_web.sh" web registros) \
+    >"$trabajo/salida" 2>"$trabajo/errores"
   estado=$?
 
   [ "$(cat "$trabajo/llamada" 2>/dev/null)" = "$trabajo/web"$'\n'"ci --no-audit --no-fund" ] ||
@@ -43,6 +47,8 @@ FIN
     "" | "$HOME"/*) falla "npm's cache is not a folder of the run's own: '$cache'" ;;
   esac
   [ -z "$cache" ] || [ ! -e "$cache" ] || falla "npm's cache $cache is left behind"
+  [ "$(cat "$trabajo/registros_npm")" = "$trabajo/registros" ] && [ -d "$trabajo/registros" ] ||
+    falla "npm's logs not in the folder given, which must stay: '$(cat "$trabajo/registros_npm")'"
   if [ "$estado_npm" = 0 ]; then
     [ "$estado" = 0 ] || falla "status $estado after npm succeeded"
   else
@@ -50,9 +56,10 @@ FIN
   fi
   [ -z "$mensaje" ] || grep -qxF -- "$mensaje" "$trabajo/errores" || falla "npm's own error is not shown"
   if [ "$consejo" = si ]; then
-    for parte in 'no pudo instalar los módulos de web/' SELF_SIGNED_CERT_IN_CHAIN \
+    for parte in 'no pudo instalar los módulos de web/' "$trabajo/registros" SELF_SIGNED_CERT_IN_CHAIN \
       'cp proxy-ca.crt /usr/local/share/ca-certificates/ && update-ca-certificates' \
-      'NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt' 'npm config set cafile'; do
+      'NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt' 'npm config set cafile' \
+      './pruebas.sh -npm -web'; do
       grep -qF -- "$parte" "$trabajo/errores" || falla "the advice does not say '$parte'"
     done
     [ ! -s "$trabajo/salida" ] || falla "the advice went to the standard output"
