@@ -40,7 +40,7 @@ echo otro >"$prefijo/bin/otro"
 cmake --install "$construccion" --prefix "$prefijo" >/dev/null || exit 1
 doc=$prefijo/share/doc/subestaciones
 
-for archivo in "$doc/README.md" "$doc/copyright" "$doc/changelog.gz"; do
+for archivo in "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "$doc/registro.schema.json"; do
   [ -f "$archivo" ] || { echo "FAIL: missing $archivo"; fallos=$((fallos + 1)); }
 done
 for programa in "$@"; do

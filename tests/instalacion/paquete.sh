@@ -27,7 +27,7 @@ for programa in "$@"; do
     grep -qxF -- "$archivo" <<<"$contenido" || { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
   done
 done
-for archivo in README.md copyright changelog.gz; do
+for archivo in README.md copyright changelog.gz registro.schema.json; do
   grep -qxF -- "./usr/share/doc/subestaciones/$archivo" <<<"$contenido" ||
     { echo "FAIL: $archivo not in the package"; fallos=$((fallos + 1)); }
 done
