@@ -37,14 +37,14 @@ pocos=$((calculos / 10))
 todos=$(for m in "$raiz"/*/main.cpp; do basename "$(dirname "$m")"; done | tr '\n' ' ')
 programas=${BENCH_PROGRAMAS:-$todos}
 
-# The session's buffers, as dialogo/sesion.h sizes them.
+# The console's buffers, as dialogo/consola.h sizes them.
 tam_buffer() {
-  sed -n "s/.*static constexpr std::size_t $1 = \([0-9]*\);.*/\1/p" "$raiz/dialogo/sesion.h"
+  sed -n "s/.*static constexpr std::size_t $1 = \([0-9]*\);.*/\1/p" "$raiz/dialogo/consola.h"
 }
 buffer_salida=$(tam_buffer tam_salida)
 buffer_entrada=$(tam_buffer tam_entrada)
 [[ $buffer_salida =~ ^[0-9]+$ && $buffer_entrada =~ ^[0-9]+$ ]] || {
-  echo "bench: the buffer sizes are no longer found in dialogo/sesion.h" >&2
+  echo "bench: the buffer sizes are no longer found in dialogo/consola.h" >&2
   exit 2
 }
 
