@@ -8,20 +8,20 @@ namespace dialogo::detalle {
 
 namespace {
 
-// Each entry is its length, four bytes, the low one first on every
-// platform, then its bytes.
-constexpr std::size_t cabecera = 4;
+// Each entry is its length, then its bytes. The tape is read back by the
+// process that wrote it: the length goes in and comes out as the same
+// four-byte value.
+constexpr std::size_t cabecera = sizeof(std::uint32_t);
 
 void pon_largo(char* p, std::size_t n) {
-  for (std::size_t i = 0; i < cabecera; ++i)
-    p[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  const auto k = static_cast<std::uint32_t>(n);
+  std::memcpy(p, &k, cabecera);
 }
 
 std::size_t largo(const char* p) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < cabecera; ++i)
-    n |= std::size_t{static_cast<unsigned char>(p[i])} << (8 * i);
-  return n;
+  std::uint32_t k;
+  std::memcpy(&k, p, cabecera);
+  return k;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 #include "mensajes.h"
 #include "numeros/campos.h"
@@ -13,23 +12,29 @@ namespace dialogo::detalle {
 namespace {
 
 // An entry as it lies on the tape: its kind, then each field, a text as its
-// length in four bytes and its bytes, a number as its bits, the low byte
-// first on every platform.
+// length and its bytes, a number as its bits. The tape is this process's
+// own, read back where it was written: each field goes in and comes out
+// through a value of its own width.
 class Pieza {
  public:
   explicit Pieza(char* p) : p_(p) {}
   void byte(unsigned char b) {
     if (n_ < Cinta::max_entrada) p_[n_++] = static_cast<char>(b);
   }
-  void bits(std::uint64_t x, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      byte(static_cast<unsigned char>(x >> (8 * i)));
+  template <class T>
+  void bits(T x) {
+    if (Cinta::max_entrada - n_ < sizeof x) {
+      n_ = Cinta::max_entrada;
+      return;
+    }
+    std::memcpy(p_ + n_, &x, sizeof x);
+    n_ += sizeof x;
   }
   void texto(std::string_view t) {
     // Cut to the room left, its length and all.
     const std::size_t cabe = Cinta::max_entrada - std::min(n_ + 4, Cinta::max_entrada);
-    const std::size_t k = std::min(t.size(), cabe);
-    bits(k, 4);
+    const auto k = static_cast<std::uint32_t>(std::min(t.size(), cabe));
+    bits(k);
     std::memcpy(p_ + n_, t.data(), k);
     n_ += k;
   }
@@ -48,16 +53,21 @@ class Lectura {
  public:
   explicit Lectura(std::string_view t) : t_(t) {}
   unsigned char byte() { return i_ < t_.size() ? static_cast<unsigned char>(t_[i_++]) : 0; }
-  std::uint64_t bits(int bytes) {
-    std::uint64_t x = 0;
-    for (int i = 0; i < bytes; ++i)
-      x |= std::uint64_t{byte()} << (8 * i);
+  template <class T>
+  T bits() {
+    T x{};
+    if (t_.size() - i_ >= sizeof x) {
+      std::memcpy(&x, t_.data() + i_, sizeof x);
+      i_ += sizeof x;
+    } else {
+      i_ = t_.size();
+    }
     return x;
   }
   std::string_view texto() {
-    const auto n = static_cast<std::size_t>(bits(4));
-    const std::size_t k = std::min(n, t_.size() - std::min(i_, t_.size()));
-    const std::string_view r = t_.substr(std::min(i_, t_.size()), k);
+    const std::size_t n = bits<std::uint32_t>();
+    const std::size_t k = std::min(n, t_.size() - i_);
+    const std::string_view r = t_.substr(i_, k);
     i_ += k;
     return r;
   }
@@ -164,8 +174,8 @@ void Registro::guarda(const Entrada& e) {
       p.texto(e.variable);
       p.texto(e.texto);
       p.byte(e.entero ? 1 : 0);
-      p.bits(static_cast<std::uint16_t>(e.numero), 2);
-      p.bits(campos::bits(e.real), 4);
+      p.bits(static_cast<std::uint16_t>(e.numero));
+      p.bits(campos::bits(e.real));
       p.byte(e.cambia ? 1 : 0);
       p.medida(e.unidad);
       break;
@@ -184,7 +194,7 @@ void Registro::guarda(const Entrada& e) {
     case Entrada::resultado:
       p.texto(e.texto);
       p.texto(e.escrito);
-      p.bits(campos::bits(e.valor), 8);
+      p.bits(campos::bits(e.valor));
       p.byte(e.simple ? 1 : 0);
       p.medida(e.unidad);
       p.texto(e.variable);
@@ -206,8 +216,8 @@ void Registro::lee(std::string_view crudo, Entrada& e) const {
       e.variable = l.texto();
       e.texto = l.texto();
       e.entero = l.byte() != 0;
-      e.numero = static_cast<std::int16_t>(static_cast<std::uint16_t>(l.bits(2)));
-      e.real = campos::de_bits<float>(static_cast<std::uint32_t>(l.bits(4)));
+      e.numero = static_cast<std::int16_t>(l.bits<std::uint16_t>());
+      e.real = campos::de_bits<float>(l.bits<std::uint32_t>());
       e.cambia = l.byte() != 0;
       e.unidad = l.medida();
       break;
@@ -225,7 +235,7 @@ void Registro::lee(std::string_view crudo, Entrada& e) const {
     case Entrada::resultado:
       e.texto = l.texto();
       e.escrito = l.texto();
-      e.valor = campos::de_bits<double>(l.bits(8));
+      e.valor = campos::de_bits<double>(l.bits<std::uint64_t>());
       e.simple = l.byte() != 0;
       e.unidad = l.medida();
       e.variable = l.texto();
@@ -298,13 +308,12 @@ void Registro::busca_referencias() {
   const std::string_view t(escrito_, largo_escrito_);
   if (!cita_paginas(t)) return;
   // Where these texts were read before, their references are taken again.
-  const std::string_view inicio = t.substr(0, 64);
-  const std::uint64_t h = std::accumulate(
-      inicio.begin(), inicio.end(), std::uint64_t{t.size()},
-      [](std::uint64_t x, char c) { return (x ^ static_cast<unsigned char>(c)) * 0x100000001B3U; });
-  Citas& cs = citas_[(h ^ (h >> 32)) % max_citas];
+  // Each calculation writes a few such texts, over and over: every kept
+  // one is looked at, the longer ones only where the lengths agree.
   const bool cabe = t.size() <= tam_citas;
-  if (cabe && cs.largo_texto == t.size() && std::memcmp(cs.texto, t.data(), t.size()) == 0) {
+  for (std::size_t k = 0; cabe && k < max_citas; ++k) {
+    const Citas& cs = citas_[k];
+    if (cs.largo_texto != t.size() || std::memcmp(cs.texto, t.data(), t.size()) != 0) continue;
     for (std::size_t i = 0; i + 2 <= cs.largo_citas;) {
       const std::size_t n = static_cast<unsigned char>(cs.citas[i]) |
                             (std::size_t{static_cast<unsigned char>(cs.citas[i + 1])} << 8);
@@ -316,7 +325,10 @@ void Registro::busca_referencias() {
     }
     return;
   }
+  // A new one takes the place of the one kept longest.
+  Citas& cs = citas_[siguiente_cita_];
   if (cabe) {
+    siguiente_cita_ = (siguiente_cita_ + 1) % max_citas;
     std::memcpy(cs.texto, t.data(), t.size());
     cs.largo_texto = t.size();
     cs.largo_citas = 0;

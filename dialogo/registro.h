@@ -165,6 +165,7 @@ class Registro final : public Oyente {
     char citas[tam_citas];
   };
   Citas* const citas_;
+  std::size_t siguiente_cita_ = 0;
   // The step whose result is awaited.
   char* const paso_;
   bool paso_abierto_ = false;

@@ -55,55 +55,77 @@ bool hay_que_escapar(std::uint64_t w) {
   return ((menor(w, 0x20) | menor(w ^ (unos * '"'), 1) | menor(w ^ (unos * '\\'), 1)) & altos) != 0;
 }
 
+// Writes byte `c` at `o` as a JSON string holds it; returns where the
+// next goes.
+char* escapa(unsigned char c, char* o) {
+  if (c >= 0x20 && c != '"' && c != '\\') {
+    *o = static_cast<char>(c);
+    return o + 1;
+  }
+  const auto dos = [&](char segundo) {
+    o[0] = '\\';
+    o[1] = segundo;
+    return o + 2;
+  };
+  switch (c) {
+    case '"':
+      return dos('"');
+    case '\\':
+      return dos('\\');
+    case '\n':
+      return dos('n');
+    case '\t':
+      return dos('t');
+    case '\r':
+      return dos('r');
+    default: {
+      static constexpr char hex[] = "0123456789abcdef";
+      const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+      std::memcpy(o, u, sizeof u);
+      return o + sizeof u;
+    }
+  }
+}
+
 }  // namespace
 
 // Every text of a record is the program's own, or a number as the reader
-// took it: UTF-8, passed as it is.
+// took it: UTF-8, passed as it is. Written straight into the buffer, eight
+// bytes at a time where none of them needs escaping, with room first for
+// the longest it can become (each byte escaped as six).
 void RegistroJson::pon_cadena(std::string_view t) {
-  pon("\"");
-  std::size_t desde = 0;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    if (i + 8 <= t.size()) {
+  if (t.size() > (tam_buffer - 2) / 6) {
+    pon_cadena_por_partes(t);
+    return;
+  }
+  if (6 * t.size() + 2 > tam_buffer - usados_) vacia();
+  char* o = buffer_ + usados_;
+  *o++ = '"';
+  const char* s = t.data();
+  const char* const fin = s + t.size();
+  while (s < fin) {
+    if (fin - s >= 8) {
       std::uint64_t w;
-      std::memcpy(&w, t.data() + i, sizeof w);
+      std::memcpy(&w, s, sizeof w);
       if (!hay_que_escapar(w)) {
-        i += 8;
+        std::memcpy(o, &w, sizeof w);
+        o += 8;
+        s += 8;
         continue;
       }
     }
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') {
-      ++i;
-      continue;
-    }
-    pon(t.substr(desde, i - desde));
-    switch (c) {
-      case '"':
-        pon("\\\"");
-        break;
-      case '\\':
-        pon("\\\\");
-        break;
-      case '\n':
-        pon("\\n");
-        break;
-      case '\t':
-        pon("\\t");
-        break;
-      case '\r':
-        pon("\\r");
-        break;
-      default: {
-        static constexpr char hex[] = "0123456789abcdef";
-        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-        pon(std::string_view(u, sizeof u));
-        break;
-      }
-    }
-    desde = ++i;
+    o = escapa(static_cast<unsigned char>(*s++), o);
   }
-  pon(t.substr(desde));
+  *o++ = '"';
+  usados_ = static_cast<std::size_t>(o - buffer_);
+}
+
+// A text longer than the buffer holds escaped, a piece at a time.
+void RegistroJson::pon_cadena_por_partes(std::string_view t) {
+  pon("\"");
+  char e[6];
+  for (const char c : t)
+    pon(std::string_view(e, static_cast<std::size_t>(escapa(static_cast<unsigned char>(c), e) - e)));
   pon("\"");
 }
 

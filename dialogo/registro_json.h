@@ -35,9 +35,12 @@ class RegistroJson final : public Representacion {
     usados_ += t.size();
   }
   void pon_por_partes(std::string_view t);
-  // A JSON string: the text between quotes, escaped where JSON asks; a
-  // byte that begins no UTF-8 character stands as U+FFFD.
+  // A JSON string: the text between quotes, escaped where JSON asks. The
+  // texts are the program's own UTF-8 and the numbers as typed, which the
+  // reader took only as numbers: they pass as they are.
   void pon_cadena(std::string_view t);
+  // One longer than the buffer holds escaped, a piece at a time.
+  void pon_cadena_por_partes(std::string_view t);
   // A text, or null where it is empty.
   void pon_cadena_o_nada(std::string_view t);
   void pon_unidad(const Medida& m);
