@@ -16,7 +16,7 @@ DesarrolloEnConsola::DesarrolloEnConsola(Consola& consola)
 
 void DesarrolloEnConsola::retiene_cortado(std::string_view texto) {
   const std::size_t k = std::min(texto.size(), tam_retenidos - n_retenidos_);
-  std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
+  if (k > 0) std::memcpy(retenidos_ + n_retenidos_, texto.data(), k);
   n_retenidos_ += k;
 }
 

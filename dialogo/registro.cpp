@@ -35,7 +35,8 @@ class Pieza {
     const std::size_t cabe = Cinta::max_entrada - std::min(n_ + 4, Cinta::max_entrada);
     const auto k = static_cast<std::uint32_t>(std::min(t.size(), cabe));
     bits(k);
-    std::memcpy(p_ + n_, t.data(), k);
+    // An empty text may have no bytes at all to point at.
+    if (k > 0) std::memcpy(p_ + n_, t.data(), k);
     n_ += k;
   }
   void medida(const Medida& m) {
@@ -104,7 +105,7 @@ void agrega_al_final(char* destino, std::size_t& largo, std::size_t tam, std::st
     // Only the end of what comes stays.
     const std::size_t de_espacios = std::min(espacios, tam);
     const std::size_t de_texto = tam - de_espacios;
-    std::memcpy(destino, t.data() + (t.size() - de_texto), de_texto);
+    if (de_texto > 0) std::memcpy(destino, t.data() + (t.size() - de_texto), de_texto);
     std::memset(destino + de_texto, ' ', de_espacios);
     largo = tam;
     return;
@@ -114,7 +115,7 @@ void agrega_al_final(char* destino, std::size_t& largo, std::size_t tam, std::st
     std::memmove(destino, destino + sobra, largo - sobra);
     largo -= sobra;
   }
-  std::memcpy(destino + largo, t.data(), t.size());
+  if (!t.empty()) std::memcpy(destino + largo, t.data(), t.size());
   std::memset(destino + largo + t.size(), ' ', espacios);
   largo += n;
 }
@@ -479,7 +480,7 @@ void Registro::paso(const puerta::Paso& p, const Medida& unidad) {
   std::size_t n = 0;
   const auto copia = [&](std::string_view t) {
     const std::size_t k = std::min(t.size(), tam_paso - n);
-    std::memcpy(paso_ + n, t.data(), k);
+    if (k > 0) std::memcpy(paso_ + n, t.data(), k);
     n += k;
     return std::string_view(paso_ + n - k, k);
   };
@@ -524,7 +525,7 @@ void Registro::resultado(const Resultado& r) {
   std::size_t n = 0;
   for (const std::string_view t : {antes, escrito, despues}) {
     const std::size_t k = std::min(t.size(), tam_linea - n);
-    std::memmove(linea_ + n, t.data(), k);
+    if (k > 0) std::memmove(linea_ + n, t.data(), k);
     n += k;
   }
   Entrada e;
