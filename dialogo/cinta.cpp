@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+
+#include "flujo.h"
 
 namespace dialogo::detalle {
 
@@ -38,11 +41,27 @@ Cinta::Cinta()
 
 Cinta::~Cinta() {
   if (archivo_ != nullptr) std::fclose(archivo_);
+  std::free(extra_);
 }
 
 bool Cinta::al_archivo() {
-  if (archivo_ == nullptr) archivo_ = std::tmpfile();
-  if (archivo_ == nullptr) return false;
+  if (archivo_ == nullptr && !sin_archivo_) {
+    archivo_ = abre_temporal();
+    sin_archivo_ = archivo_ == nullptr;
+  }
+  if (sin_archivo_) {
+    if (tam_extra_ - usados_extra_ < usados_) {
+      const std::size_t tam = std::max(2 * tam_extra_, tam_extra_ + usados_);
+      auto* const mas = static_cast<char*>(std::realloc(extra_, tam));
+      if (mas == nullptr) return false;
+      extra_ = mas;
+      tam_extra_ = tam;
+    }
+    std::memcpy(extra_ + usados_extra_, memoria_, usados_);
+    usados_extra_ += usados_;
+    usados_ = 0;
+    return true;
+  }
   // A reader may have left the file anywhere.
   if (std::fseek(archivo_, 0, SEEK_END) != 0) return false;
   if (std::fwrite(memoria_, 1, usados_, archivo_) != usados_) return false;
@@ -61,13 +80,15 @@ bool Cinta::agrega(std::string_view entrada) {
 
 void Cinta::vacia() {
   usados_ = 0;
+  usados_extra_ = 0;
   if (archivo_ != nullptr) {
     std::fclose(archivo_);
     archivo_ = nullptr;
   }
 }
 
-Cinta::Lector::Lector(const Cinta& cinta) : cinta_(cinta), en_archivo_(cinta.archivo_ != nullptr) {
+Cinta::Lector::Lector(const Cinta& cinta)
+    : cinta_(cinta), en_archivo_(cinta.archivo_ != nullptr), en_extra_(cinta.usados_extra_ > 0) {
   if (en_archivo_ &&
       (std::fflush(cinta_.archivo_) != 0 || std::fseek(cinta_.archivo_, 0, SEEK_SET) != 0))
     fallo_ = true;
@@ -93,6 +114,15 @@ bool Cinta::Lector::siguiente(std::string_view& entrada) {
     }
     // The file is read; what memory holds follows.
     en_archivo_ = false;
+  }
+  if (en_extra_) {
+    if (pos_extra_ + cabecera <= cinta_.usados_extra_) {
+      const std::size_t n = largo(cinta_.extra_ + pos_extra_);
+      entrada = std::string_view(cinta_.extra_ + pos_extra_ + cabecera, n);
+      pos_extra_ += cabecera + n;
+      return true;
+    }
+    en_extra_ = false;
   }
   if (pos_ + cabecera > cinta_.usados_) return false;
   const std::size_t n = largo(cinta_.memoria_ + pos_);

@@ -1,8 +1,9 @@
 // The tape a calculation's record is taken on: entries appended in order and
 // read back in order, as often as a rendering needs. Kept in memory up to a
-// bound and past it in a temporary file of the standard library's, so that a
-// calculation of any length (a choice asked again a million times, thirty
-// thousand readings) costs bounded memory. Internal to the dialogue module.
+// bound and past it in a temporary file (flujo.h), so that a calculation of
+// any length (a choice asked again a million times, thirty thousand
+// readings) costs bounded memory; where the platform has no such file, in
+// memory that grows. Internal to the dialogue module.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,9 @@ class Cinta {
   [[nodiscard]] bool agrega(std::string_view entrada);
   // Forgets every entry.
   void vacia();
-  [[nodiscard]] bool vacia_ya() const { return archivo_ == nullptr && usados_ == 0; }
+  [[nodiscard]] bool vacia_ya() const {
+    return archivo_ == nullptr && usados_extra_ == 0 && usados_ == 0;
+  }
 
   // The entries from the first, one at a time. Only one reader at a time,
   // and no entry appended while it reads.
@@ -41,18 +44,26 @@ class Cinta {
    private:
     const Cinta& cinta_;
     bool en_archivo_;
+    // Where it is in the memory that grows, then in the fixed one.
+    std::size_t pos_extra_ = 0;
+    bool en_extra_;
     std::size_t pos_ = 0;
     bool fallo_ = false;
   };
 
  private:
   static constexpr std::size_t tam_memoria = 65536;
-  // Moves what memory holds to the file, opened the first time.
+  // Moves what memory holds to the file, opened the first time, or where
+  // there is none to the memory that grows.
   [[nodiscard]] bool al_archivo();
 
   char* const memoria_;
   std::size_t usados_ = 0;
   std::FILE* archivo_ = nullptr;
+  bool sin_archivo_ = false;
+  char* extra_ = nullptr;
+  std::size_t usados_extra_ = 0;
+  std::size_t tam_extra_ = 0;
   // Where an entry read back from the file is put.
   char* const leida_;
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 namespace dialogo {
@@ -86,5 +87,10 @@ void argumentos_del_sistema(int& argc, const char* const*& argv);
 // Closes a file `abre_archivo` opened: false, `razon` saying why, where the
 // system reports that not every byte reached it.
 [[nodiscard]] bool cierra_archivo(Destino& archivo, Razon& razon);
+
+// A temporary file for what a session keeps that outgrows its memory (a
+// calculation's record), removed when closed; null where the platform has
+// none to give, as in the browser and under node.
+[[nodiscard]] std::FILE* abre_temporal();
 
 }  // namespace dialogo

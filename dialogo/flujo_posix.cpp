@@ -152,6 +152,8 @@ bool cierra_archivo(Destino& archivo, Razon& r) {
   return false;
 }
 
+std::FILE* abre_temporal() { return std::tmpfile(); }
+
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(STDOUT_FILENO);

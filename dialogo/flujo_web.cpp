@@ -234,6 +234,9 @@ bool cierra_archivo(Destino& archivo, Razon& r) {
   return false;
 }
 
+// Without a file system of its own the program keeps it all in memory.
+std::FILE* abre_temporal() { return nullptr; }
+
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(1);
