@@ -54,17 +54,16 @@ inline int cifras_significativas(std::string_view t) {
 // The whole of `t` read by the C library as a T; false if anything is left.
 template <class T>
 bool lee(std::string_view t, T& x) {
-  char texto[64];
-  if (t.empty() || t.size() >= sizeof texto) return false;
-  t.copy(texto, t.size());
-  texto[t.size()] = '\0';
+  // A datum's text is as long as it was typed.
+  const std::string texto(t);
+  if (texto.empty()) return false;
   char* fin = nullptr;
   if constexpr (std::is_same_v<T, float>) {
-    x = std::strtof(texto, &fin);
+    x = std::strtof(texto.c_str(), &fin);
   } else {
-    x = std::strtod(texto, &fin);
+    x = std::strtod(texto.c_str(), &fin);
   }
-  return fin == texto + t.size();
+  return fin == texto.c_str() + texto.size();
 }
 
 template <class T>
