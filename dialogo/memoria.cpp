@@ -37,11 +37,13 @@ constexpr std::string_view cabeza_2 =
     "caption{text-align:left;font-weight:600;padding:.3em 0}\n"
     "th,td{border:1px solid #999;padding:.25em .45em;text-align:left;vertical-align:top}\n"
     "td.n{white-space:nowrap;font-variant-numeric:tabular-nums}\n"
-    ".desarrollo math{margin:.5em 0;overflow-x:auto;max-width:100%}\n"
-    "mtd{text-align:left;padding:.1em .15em}\n"
+    ".desarrollo{display:flex;flex-direction:column;align-items:flex-start;overflow-x:auto}\n"
+    ".desarrollo math{margin:.45em 0;font-size:1.1em}\n"
+    "mtd{text-align:left;padding:.15em .1em}\n"
     "mtd:first-child{text-align:right}\n"
     ".resultados{list-style:none;margin:.4em 0;padding:.5em 1em;border-left:4px solid #246;"
-    "background:#f2f5f9;white-space:pre-wrap}\n"
+    "background:#f2f5f9}\n"
+    ".resultados li{white-space:pre-wrap}\n"
     ".falla{margin:.8em 0;padding:.4em 1em;border-left:4px solid #a00;background:#fbeeee}\n"
     "figure.esquema{margin:1em 0}\n"
     "figure.esquema svg{display:block;width:100%;max-width:30rem;height:auto}\n"
@@ -126,6 +128,139 @@ std::size_t caracter(std::string_view t) {
 }
 
 }  // namespace
+
+// A formula of the working read back into its tree, to be typeset: the
+// working writes each operation that is an operand of another between
+// parentheses, a power as "^" and its exponent, the root and the ceiling
+// as "√(" and "techo(", and a negative number between parentheses.
+class ArbolDeFormula {
+ public:
+  struct Nodo {
+    enum Clase : unsigned char { numero, nombre, operacion, potencia, raiz, techo, grupo };
+    Clase clase;
+    // A number's digits, a name, an operator (" × "), an exponent ("2").
+    std::string_view texto;
+    int a = -1;
+    int b = -1;
+  };
+
+  // Reads `f` whole: the root's node, or -1 where `f` is not written as the
+  // working writes its formulas, or is deeper or longer than kept here.
+  int lee(std::string_view f) {
+    resto_ = f;
+    n_ = 0;
+    const int k = expresion(0);
+    return resto_.empty() ? k : -1;
+  }
+  [[nodiscard]] const Nodo& operator[](int k) const { return nodos_[k]; }
+
+ private:
+  static constexpr std::size_t max_nodos = 512;
+  static constexpr int max_profundidad = 64;
+
+  bool toma(std::string_view t) {
+    if (resto_.substr(0, t.size()) != t) return false;
+    resto_.remove_prefix(t.size());
+    return true;
+  }
+  int nuevo(Nodo::Clase c, std::string_view t, int a = -1, int b = -1) {
+    if (n_ == max_nodos) return -1;
+    nodos_[n_] = {c, t, a, b};
+    return static_cast<int>(n_++);
+  }
+  static bool es_cifra(char c) { return c >= '0' && c <= '9'; }
+  static bool es_letra(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+
+  int expresion(int p) {
+    static constexpr std::string_view operadores[] = {
+        desarrollo::por, desarrollo::entre, desarrollo::mas,          desarrollo::menos,
+        desarrollo::mayor, desarrollo::mayor_o_igual, " \xE2\x89\xA4 ", " < "};
+    int k = postfija(p);
+    bool otro = k >= 0;
+    while (otro) {
+      otro = false;
+      for (const std::string_view o : operadores) {
+        if (!toma(o)) continue;
+        const int b = postfija(p);
+        k = b < 0 ? -1 : nuevo(Nodo::operacion, o, k, b);
+        otro = k >= 0;
+        break;
+      }
+    }
+    return k;
+  }
+  int postfija(int p) {
+    int k = primaria(p);
+    while (k >= 0 && toma("^")) {
+      std::size_t n = !resto_.empty() && resto_[0] == '-' ? 1 : 0;
+      const std::size_t desde = n;
+      while (n < resto_.size() && es_cifra(resto_[n]))
+        ++n;
+      if (n == desde) return -1;
+      const std::string_view exponente = resto_.substr(0, n);
+      resto_.remove_prefix(n);
+      k = nuevo(Nodo::potencia, exponente, k);
+    }
+    return k;
+  }
+  int entre_parentesis(Nodo::Clase c, int p) {
+    const int e = expresion(p + 1);
+    return e >= 0 && toma(desarrollo::cierra) ? nuevo(c, {}, e) : -1;
+  }
+  int primaria(int p) {
+    if (p > max_profundidad || resto_.empty()) return -1;
+    if (toma(desarrollo::raiz)) return entre_parentesis(Nodo::raiz, p);
+    if (toma(desarrollo::techo)) return entre_parentesis(Nodo::techo, p);
+    if (toma(desarrollo::abre)) {
+      if (!resto_.empty() && resto_[0] == '-') {
+        const int k = numero();
+        return k >= 0 && toma(desarrollo::cierra) ? k : -1;
+      }
+      return entre_parentesis(Nodo::grupo, p);
+    }
+    if (es_cifra(resto_[0]) || resto_[0] == '-') return numero();
+    std::size_t n = 0;
+    while (n < resto_.size() && (es_letra(resto_[n]) || es_cifra(resto_[n])))
+      ++n;
+    if (n == 0 || !es_letra(resto_[0])) return -1;
+    const std::string_view t = resto_.substr(0, n);
+    resto_.remove_prefix(n);
+    return nuevo(t == "inf" || t == "nan" ? Nodo::numero : Nodo::nombre, t);
+  }
+  // A number as the working writes it: "-0.5", "1.5e-07", "inf".
+  int numero() {
+    std::size_t n = resto_[0] == '-' ? 1 : 0;
+    const auto sigue = [&](std::string_view t) {
+      if (resto_.substr(n, t.size()) != t) return false;
+      n += t.size();
+      return true;
+    };
+    if (!sigue("inf") && !sigue("nan")) {
+      const std::size_t desde = n;
+      while (n < resto_.size() && (es_cifra(resto_[n]) || resto_[n] == '.'))
+        ++n;
+      if (n == desde) return -1;
+      if (n + 1 < resto_.size() && resto_[n] == 'e') {
+        std::size_t m = n + 1;
+        if (resto_[m] == '-' || resto_[m] == '+') ++m;
+        if (m < resto_.size() && es_cifra(resto_[m])) {
+          n = m;
+          while (n < resto_.size() && es_cifra(resto_[n]))
+            ++n;
+        }
+      }
+    }
+    const std::string_view t = resto_.substr(0, n);
+    resto_.remove_prefix(n);
+    return nuevo(Nodo::numero, t);
+  }
+
+  std::string_view resto_;
+  Nodo nodos_[max_nodos];
+  std::size_t n_ = 0;
+};
 
 Memoria::Memoria(Consola& consola, Destino& destino, std::string_view ruta,
                  std::string_view programa, std::string_view titulo)
@@ -254,29 +389,37 @@ void Memoria::calculo(const Registro& r) {
   vacia();
 }
 
+// The column of the values held apart from those typed only where single
+// precision moved one: a phone has little room for an empty column.
 void Memoria::pon_datos(const Registro& r, bool& leido) {
-  bool primero = true;
+  bool hay = false;
+  bool movido = false;
   leido = r.recorre(Entrada::dato, [&](const Entrada& e) {
-    if (primero) {
-      pon("<table>\n<caption>Datos</caption>\n<thead><tr><th scope=\"col\">Pregunta</th>"
-          "<th scope=\"col\">Escrito</th><th scope=\"col\">Guardado, si es otro</th>"
-          "<th scope=\"col\">Unidad</th></tr></thead>\n<tbody>\n");
-      primero = false;
-    }
+    hay = true;
+    movido = movido || (e.cambia && !e.entero);
+  }) && leido;
+  if (!hay) return;
+  pon("<table>\n<caption>Datos</caption>\n<thead><tr><th scope=\"col\">Pregunta</th>"
+      "<th scope=\"col\">Escrito</th>");
+  if (movido) pon("<th scope=\"col\">Guardado</th>");
+  pon("<th scope=\"col\">Unidad</th></tr></thead>\n<tbody>\n");
+  leido = r.recorre(Entrada::dato, [&](const Entrada& e) {
     pon("<tr><td>");
     pon_texto(e.pregunta);
     pon("</td><td class=\"n\">");
     pon_texto(e.texto);
-    pon("</td><td class=\"n\">");
-    if (e.cambia && !e.entero) {
-      char cifras[desarrollo::max_corto];
-      pon(std::string_view(cifras, desarrollo::escribe_corto(e.real, cifras)));
+    if (movido) {
+      pon("</td><td class=\"n\">");
+      if (e.cambia && !e.entero) {
+        char cifras[desarrollo::max_corto];
+        pon(std::string_view(cifras, desarrollo::escribe_corto(e.real, cifras)));
+      }
     }
     pon("</td><td>");
     pon_texto(e.unidad.unidad);
     pon("</td></tr>\n");
   }) && leido;
-  if (!primero) pon("</tbody>\n</table>\n");
+  pon("</tbody>\n</table>\n");
 }
 
 void Memoria::pon_desarrollo(const Registro& r, bool& leido) {
@@ -291,32 +434,158 @@ void Memoria::pon_desarrollo(const Registro& r, bool& leido) {
   if (!primero) pon("</div>\n");
 }
 
+// name = formula = values = result and unit, one equals sign a row, the
+// rows aligned on it: the formulas with their values are too wide for one
+// line on a phone or a page.
 void Memoria::pon_paso(const Entrada& e) {
-  pon("<p>");
-  if (e.clase == puerta::Paso::guarda) {
-    pon_texto(e.nombre);
-    pon(" = ");
-  }
-  if (!e.formula.empty()) {
-    pon_texto(e.formula);
-    pon(" = ");
-  }
-  if (!e.valores.empty()) {
-    pon_texto(e.valores);
-    pon(" = ");
-  }
-  if (e.con_resultado) {
-    pon_texto(e.cifras);
-    if (!e.unidad.unidad.empty()) {
-      pon(" ");
-      pon_texto(e.unidad.unidad);
+  enum Parte { nombre, formula, valores, resultado };
+  Parte partes[4];
+  std::size_t n = 0;
+  if (e.clase == puerta::Paso::guarda) partes[n++] = nombre;
+  if (!e.formula.empty()) partes[n++] = formula;
+  if (!e.valores.empty()) partes[n++] = valores;
+  if (e.con_resultado) partes[n++] = resultado;
+  const auto pon_parte = [&](Parte p) {
+    switch (p) {
+      case nombre:
+        pon("<mi>");
+        pon_texto(e.nombre);
+        pon("</mi>");
+        break;
+      case formula:
+        pon_formula(e.formula);
+        break;
+      case valores:
+        pon_formula(e.valores);
+        break;
+      case resultado:
+        if (e.clase == puerta::Paso::decision) {
+          pon("<mtext>");
+          pon_texto(e.cifras);
+          pon("</mtext>");
+        } else if (e.unidad.unidad.empty()) {
+          pon_mn(e.cifras);
+        } else {
+          pon("<mrow>");
+          pon_mn(e.cifras);
+          pon("<mspace width=\"0.3em\"></mspace><mtext>");
+          pon_texto(e.unidad.unidad);
+          pon("</mtext></mrow>");
+        }
+        break;
     }
+  };
+  // A table's cells are set as text is, but these are the working's own
+  // lines, set as display formulas.
+  pon("<math display=\"block\"><mtable displaystyle=\"true\">");
+  for (std::size_t k = 0; k < std::max<std::size_t>(n, 2) - 1; ++k) {
+    pon("<mtr><mtd>");
+    if (k == 0 && n > 0) pon_parte(partes[0]);
+    pon("</mtd><mtd>");
+    if (k + 1 < n) {
+      pon("<mo>=</mo></mtd><mtd>");
+      pon_parte(partes[k + 1]);
+    } else {
+      pon("</mtd><mtd>");
+    }
+    pon("</mtd></mtr>");
   }
-  pon("</p>\n");
+  pon("</mtable></math>\n");
+}
+
+void Memoria::pon_mn(std::string_view t) {
+  pon("<mn>");
+  pon_texto(t);
+  pon("</mn>");
 }
 
 void Memoria::pon_formula(std::string_view f) {
-  pon_texto(f);
+  static ArbolDeFormula arbol;
+  const int raiz = arbol.lee(f);
+  if (raiz < 0) {
+    // Not as the working writes formulas: as it stands.
+    pon("<mtext>");
+    pon_texto(f);
+    pon("</mtext>");
+    return;
+  }
+  pon_nodo(arbol, raiz, Lugar::agrupado);
+}
+
+void Memoria::pon_nodo(const ArbolDeFormula& a, int k, Lugar lugar) {
+  using Nodo = ArbolDeFormula::Nodo;
+  const Nodo& n = a[k];
+  const auto entre_parentesis = [&](int hijo) {
+    pon("<mrow><mo>(</mo>");
+    pon_nodo(a, hijo, Lugar::agrupado);
+    pon("<mo>)</mo></mrow>");
+  };
+  switch (n.clase) {
+    case Nodo::numero:
+      if (n.texto[0] == '-' && lugar != Lugar::agrupado) {
+        pon("<mrow><mo>(</mo>");
+        pon_mn(n.texto);
+        pon("<mo>)</mo></mrow>");
+      } else {
+        pon_mn(n.texto);
+      }
+      break;
+    case Nodo::nombre:
+      pon("<mi>");
+      pon_texto(n.texto);
+      pon("</mi>");
+      break;
+    case Nodo::grupo: {
+      // A fraction bar groups its terms as parentheses would, but under an
+      // exponent.
+      const Nodo& dentro = a[n.a];
+      const bool fraccion =
+          dentro.clase == Nodo::operacion && dentro.texto == desarrollo::entre;
+      if (lugar == Lugar::agrupado || (fraccion && lugar == Lugar::suelto)) {
+        pon_nodo(a, n.a, Lugar::agrupado);
+      } else {
+        entre_parentesis(n.a);
+      }
+      break;
+    }
+    case Nodo::operacion:
+      if (n.texto == desarrollo::entre) {
+        pon("<mfrac>");
+        pon_nodo(a, n.a, Lugar::agrupado);
+        pon_nodo(a, n.b, Lugar::agrupado);
+        pon("</mfrac>");
+        break;
+      }
+      pon("<mrow>");
+      pon_nodo(a, n.a, Lugar::suelto);
+      if (n.texto == desarrollo::menos) {
+        pon("<mo>\xE2\x88\x92</mo>");
+      } else {
+        pon("<mo>");
+        // The operator between its spaces.
+        pon_texto(n.texto.substr(1, n.texto.size() - 2));
+        pon("</mo>");
+      }
+      pon_nodo(a, n.b, Lugar::suelto);
+      pon("</mrow>");
+      break;
+    case Nodo::potencia:
+      pon("<msup>");
+      pon_nodo(a, n.a, Lugar::base);
+      pon_mn(n.texto);
+      pon("</msup>");
+      break;
+    case Nodo::raiz:
+      pon("<msqrt>");
+      pon_nodo(a, n.a, Lugar::agrupado);
+      pon("</msqrt>");
+      break;
+    case Nodo::techo:
+      pon("<mrow><mo>\xE2\x8C\x88</mo>");
+      pon_nodo(a, n.a, Lugar::agrupado);
+      pon("<mo>\xE2\x8C\x89</mo></mrow>");
+      break;
+  }
 }
 
 void Memoria::pon_resultados(const Registro& r, bool& leido) {
@@ -345,7 +614,7 @@ void Memoria::pon_resultados(const Registro& r, bool& leido) {
 
 void Memoria::pon_esquema(const Registro& /*r*/, bool& /*leido*/) {}
 
-void Memoria::fin(int /*estado*/, std::string_view /*falla*/) {
+void Memoria::cierra() {
   if (cerrada_) return;
   if (!empezada_) empieza();
   if (calculos_ == 0) pon(ningun_calculo);

@@ -21,10 +21,10 @@
 
 namespace dialogo::detalle {
 
-// A rendering of the records, and a destination of the session's end, which
-// it hears after the record has handed over the last calculation: the
-// document is closed even where another rendering failed at the end.
-class Memoria final : public Representacion, public Oyente {
+class ArbolDeFormula;
+
+// A rendering of the records.
+class Memoria final : public Representacion {
  public:
   // Into `destino`, named `ruta` in the message of a failed write (empty
   // for standard output); `titulo`, if not empty, heads the document.
@@ -32,11 +32,11 @@ class Memoria final : public Representacion, public Oyente {
           std::string_view titulo);
 
   void calculo(const Registro& r) override;
-  // The record's end is not the document's: that waits for the session's.
+  // The record's end is not the document's: that waits for the session's
+  // (CierreDeMemoria).
   void fin() override {}
-
-  [[nodiscard]] unsigned oye() const override { return fin_de_sesion; }
-  void fin(int estado, std::string_view falla) override;
+  // Closes the document, once: after the last calculation, or with none.
+  void cierra();
 
  private:
   static constexpr std::size_t tam_buffer = 32768;
@@ -63,8 +63,15 @@ class Memoria final : public Representacion, public Oyente {
   void pon_esquema(const Registro& r, bool& leido);
   // One step or decision of the working as a block of MathML.
   void pon_paso(const Entrada& e);
-  // A formula of the working (or the same with its values) as MathML.
+  // A formula of the working (or the same with its values) as one MathML
+  // element, every number as the working writes it.
   void pon_formula(std::string_view f);
+  // The node `k` of `a`, grouped already by what holds it (`agrupado`), the
+  // base of a power, or neither.
+  enum class Lugar { suelto, agrupado, base };
+  void pon_nodo(const ArbolDeFormula& a, int k, Lugar lugar);
+  // A number, a name or a text as one MathML element.
+  void pon_mn(std::string_view t);
   // Writes out the buffer; a refused write ends the session as any failed
   // write does, and the document is left for its file to be dropped.
   void vacia();
@@ -79,6 +86,19 @@ class Memoria final : public Representacion, public Oyente {
   std::size_t calculos_ = 0;
   bool empezada_ = false;
   bool cerrada_ = false;
+};
+
+// The report's end, a destination of the session's end heard after the
+// record has handed over the last calculation: the document is closed even
+// where another rendering failed at the end, and the record did not end.
+class CierreDeMemoria final : public Oyente {
+ public:
+  explicit CierreDeMemoria(Memoria& m) : memoria_(m) {}
+  [[nodiscard]] unsigned oye() const override { return fin_de_sesion; }
+  void fin(int /*estado*/, std::string_view /*falla*/) override { memoria_.cierra(); }
+
+ private:
+  Memoria& memoria_;
 };
 
 }  // namespace dialogo::detalle

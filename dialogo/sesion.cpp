@@ -218,6 +218,7 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
   std::optional<detalle::DesarrolloEnConsola> desarrollo;
   if (opciones.desarrollo && !en_la_salida) oyentes[n++] = &desarrollo.emplace(consola);
   std::optional<detalle::Memoria> informe;
+  std::optional<detalle::CierreDeMemoria> cierre;
   std::optional<detalle::RegistroJson> json;
   std::optional<detalle::Registro> r;
   if (registro != nullptr || memoria != nullptr) {
@@ -234,7 +235,7 @@ int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& sal
           consola, *registro, registro_en_la_salida ? std::string_view() : opciones.ruta_registro);
     oyentes[n++] = &r.emplace(consola, opciones.programa, representaciones, k);
     // The report is closed after the record has handed it everything.
-    if (informe) oyentes[n++] = &*informe;
+    if (informe) oyentes[n++] = &cierre.emplace(*informe);
     // The record sees each text.
     consola.sin_atajo(true);
   }
