@@ -612,7 +612,322 @@ void Memoria::pon_resultados(const Registro& r, bool& leido) {
   if (!primero) pon("</ul>\n");
 }
 
-void Memoria::pon_esquema(const Registro& /*r*/, bool& /*leido*/) {}
+namespace {
+
+// A text of a record kept past its entry, cut to its room.
+template <std::size_t N>
+struct Copia {
+  char t[N];
+  std::size_t n = 0;
+  void toma(std::string_view s) {
+    n = std::min(s.size(), N);
+    std::memcpy(t, s.data(), n);
+  }
+  [[nodiscard]] std::string_view v() const { return {t, n}; }
+};
+
+// A number a sketch carries: as the working writes a datum held, or as
+// the dialogue writes a result, with its unit, and the result's line.
+struct Cota {
+  Copia<desarrollo::max_corto> cifras;
+  Copia<32> unidad;
+  Copia<24> variable;
+  Copia<160> linea;
+  bool hay = false;
+};
+
+// What follows a result's unit in its line, "15% mayor" after "[ m ]".
+std::string_view tras_la_unidad(std::string_view linea) {
+  const std::size_t k = linea.rfind(']');
+  if (k == std::string_view::npos) return {};
+  std::string_view t = linea.substr(k + 1);
+  while (!t.empty() && t.front() == ' ')
+    t.remove_prefix(1);
+  return t;
+}
+
+}  // namespace
+
+// The sketches draw each its calculation's figure, always the same shape:
+// only the numbers the program gave are written on it, and the caption
+// says in words what the drawing shows, for whoever cannot see it.
+void Memoria::pon_esquema(const Registro& r, bool& leido) {
+  const std::string_view id = r.calculo().id;
+  const bool flecha = id == "flecha";
+  const bool viento = id == "viento";
+  const bool claro = id == "claro";
+  const bool red = id == "red_tierra";
+  const bool distancias = id == "distancias";
+  if (!flecha && !viento && !claro && !red && !distancias) return;
+
+  // The data a sketch names, the last of each; and the first results.
+  static constexpr std::string_view nombres[] = {"cl", "j", "v", "D", "Ra"};
+  enum { dato_cl, dato_j, dato_v, dato_D, dato_Ra };
+  static Cota datos[std::size(nombres)];
+  static constexpr std::size_t max_resultados = 8;
+  static Cota resultados[max_resultados];
+  for (Cota& c : datos)
+    c.hay = false;
+  std::size_t n = 0;
+  leido = r.recorre(Entrada::dato, [&](const Entrada& e) {
+    for (std::size_t k = 0; k < std::size(nombres); ++k) {
+      if (e.variable != nombres[k]) continue;
+      char cifras[desarrollo::max_corto];
+      std::size_t largo;
+      if (e.entero) {
+        largo = static_cast<std::size_t>(
+            std::to_chars(cifras, cifras + sizeof cifras, e.numero).ptr - cifras);
+      } else {
+        largo = desarrollo::escribe_corto(e.real, cifras);
+      }
+      datos[k].cifras.toma(std::string_view(cifras, largo));
+      datos[k].unidad.toma(e.unidad.unidad);
+      datos[k].hay = true;
+    }
+  }) && leido;
+  leido = r.recorre(Entrada::resultado, [&](const Entrada& e) {
+    if (n == max_resultados) return;
+    Cota& c = resultados[n++];
+    c.cifras.toma(e.escrito);
+    c.unidad.toma(e.unidad.unidad);
+    c.variable.toma(e.variable);
+    c.linea.toma(e.texto);
+    c.hay = true;
+  }) && leido;
+  const auto busca = [&](std::string_view palabra) -> const Cota* {
+    for (std::size_t k = 0; k < n; ++k)
+      if (resultados[k].linea.v().find(palabra) != std::string_view::npos) return &resultados[k];
+    return nullptr;
+  };
+  // A number and its unit.
+  const auto cota = [&](const Cota& c) {
+    pon_texto(c.cifras.v());
+    if (c.unidad.n > 0) {
+      pon(" ");
+      pon_texto(c.unidad.v());
+    }
+  };
+
+  const Cota* lado = busca("por lado");
+  const Cota* segmentos = busca("segmentos");
+  const Cota* varillas = busca("varillas");
+  const Cota* perimetro = busca("per\xC3\xADmetro");
+  std::size_t fase_a_tierra = n;
+  for (std::size_t k = 0; k < n; ++k)
+    if (resultados[k].variable.v() == "DFT") fase_a_tierra = k;
+  const bool se_dibuja =
+      ((flecha || claro) && n >= 2 && datos[flecha ? dato_cl : dato_Ra].hay) ||
+                         (viento && n >= 2 && datos[dato_j].hay && datos[dato_v].hay &&
+                          datos[dato_D].hay && datos[dato_cl].hay) ||
+                         (red && lado != nullptr && segmentos != nullptr && varillas != nullptr) ||
+                         (distancias && fase_a_tierra + 3 < n);
+  if (!se_dibuja) return;
+
+  pon("<figure class=\"esquema\">\n<svg viewBox=\"0 0 420 240\" width=\"420\" height=\"240\" "
+      "aria-hidden=\"true\" font-family=\"system-ui, sans-serif\" font-size=\"13\" "
+      "fill=\"none\" stroke=\"#000\" stroke-width=\"1.5\">\n"
+      "<text x=\"414\" y=\"16\" text-anchor=\"end\" font-style=\"italic\" fill=\"#000\" "
+      "stroke=\"none\">esquema, sin escala</text>\n");
+  // Labels: black, no outline.
+  const auto rotulo = [&](const char* donde) {
+    pon("<text ");
+    pon(donde);
+    pon(" fill=\"#000\" stroke=\"none\">");
+  };
+  const auto fin_rotulo = [&] { pon("</text>\n"); };
+
+  if (flecha) {
+    const Cota& cl = datos[dato_cl];
+    pon("<path d=\"M50 70 L370 70\" stroke=\"#888\" stroke-dasharray=\"5 4\"/>\n"
+        "<path d=\"M50 70 Q210 150 370 70\" stroke-width=\"4\"/>\n"
+        "<path d=\"M50 70 L36 94 L64 94 Z M370 70 L356 94 L384 94 Z\"/>\n"
+        "<path d=\"M210 70 L210 110 M205 78 L210 70 L215 78 M205 102 L210 110 L215 102\"/>\n"
+        "<path d=\"M50 180 L370 180 M50 170 L50 190 M370 170 L370 190 "
+        "M58 175 L50 180 L58 185 M362 175 L370 180 L362 185\"/>\n");
+    rotulo("x=\"220\" y=\"132\"");
+    pon("flecha ");
+    cota(resultados[0]);
+    fin_rotulo();
+    rotulo("x=\"220\" y=\"150\"");
+    cota(resultados[1]);
+    fin_rotulo();
+    rotulo("x=\"210\" y=\"208\" text-anchor=\"middle\"");
+    pon("claro ");
+    cota(cl);
+    fin_rotulo();
+    pon("</svg>\n<figcaption>Esquema, sin escala: la barra entre sus dos apoyos, con un claro "
+        "de ");
+    cota(cl);
+    pon(", y su flecha máxima, en el centro del claro, de ");
+    cota(resultados[0]);
+    pon(" (");
+    cota(resultados[1]);
+    pon(").</figcaption>\n");
+  } else if (viento) {
+    const std::string_view j = datos[dato_j].cifras.v();
+    const std::string_view seccion = j == "1" ? "tubo" : j == "2" ? "cable" : "solera";
+    pon("<path d=\"M30 80 L180 80 M30 115 L180 115 M30 150 L180 150 "
+        "M170 74 L180 80 L170 86 M170 109 L180 115 L170 121 M170 144 L180 150 L170 156\"/>\n");
+    if (j == "1") {
+      pon("<circle cx=\"260\" cy=\"115\" r=\"45\" stroke-width=\"3\"/>\n"
+          "<circle cx=\"260\" cy=\"115\" r=\"34\"/>\n");
+    } else if (j == "2") {
+      pon("<circle cx=\"260\" cy=\"115\" r=\"45\" stroke-width=\"3\"/>\n"
+          "<circle cx=\"260\" cy=\"115\" r=\"14\"/><circle cx=\"288\" cy=\"115\" r=\"14\"/>"
+          "<circle cx=\"232\" cy=\"115\" r=\"14\"/><circle cx=\"274\" cy=\"139\" r=\"14\"/>"
+          "<circle cx=\"246\" cy=\"139\" r=\"14\"/><circle cx=\"274\" cy=\"91\" r=\"14\"/>"
+          "<circle cx=\"246\" cy=\"91\" r=\"14\"/>\n");
+    } else {
+      pon("<rect x=\"245\" y=\"70\" width=\"30\" height=\"90\" stroke-width=\"3\"/>\n");
+    }
+    pon("<path d=\"M330 70 L330 160 M322 70 L338 70 M322 160 L338 160 "
+        "M325 78 L330 70 L335 78 M325 152 L330 160 L335 152\"/>\n");
+    rotulo("x=\"105\" y=\"60\" text-anchor=\"middle\"");
+    pon("viento ");
+    cota(datos[dato_v]);
+    fin_rotulo();
+    rotulo("x=\"300\" y=\"185\" text-anchor=\"middle\"");
+    pon("D ");
+    cota(datos[dato_D]);
+    fin_rotulo();
+    rotulo("x=\"210\" y=\"212\" text-anchor=\"middle\"");
+    pon("fuerza en el claro de ");
+    cota(datos[dato_cl]);
+    pon(":");
+    fin_rotulo();
+    rotulo("x=\"210\" y=\"230\" text-anchor=\"middle\"");
+    cota(resultados[0]);
+    pon(" (");
+    cota(resultados[1]);
+    pon(")");
+    fin_rotulo();
+    pon("</svg>\n<figcaption>Esquema, sin escala: la sección de la barra (");
+    pon(seccion);
+    pon("), de ");
+    cota(datos[dato_D]);
+    pon(", y el viento de ");
+    cota(datos[dato_v]);
+    pon(" sobre ella; la fuerza del viento en el claro de ");
+    cota(datos[dato_cl]);
+    pon(" es de ");
+    cota(resultados[0]);
+    pon(" (");
+    cota(resultados[1]);
+    pon(").</figcaption>\n");
+  } else if (claro) {
+    pon("<path d=\"M60 72 L360 72\" stroke-width=\"4\"/>\n"
+        "<path d=\"M60 76 L60 150 M360 76 L360 150\"/>\n"
+        "<ellipse cx=\"60\" cy=\"88\" rx=\"14\" ry=\"5\"/><ellipse cx=\"60\" cy=\"104\" rx=\"14\" "
+        "ry=\"5\"/><ellipse cx=\"60\" cy=\"120\" rx=\"14\" ry=\"5\"/><ellipse cx=\"60\" cy=\"136\" "
+        "rx=\"14\" ry=\"5\"/>\n"
+        "<ellipse cx=\"360\" cy=\"88\" rx=\"14\" ry=\"5\"/><ellipse cx=\"360\" cy=\"104\" rx=\"14\" "
+        "ry=\"5\"/><ellipse cx=\"360\" cy=\"120\" rx=\"14\" ry=\"5\"/><ellipse cx=\"360\" "
+        "cy=\"136\" rx=\"14\" ry=\"5\"/>\n"
+        "<path d=\"M30 150 L90 150 M330 150 L390 150\" stroke-width=\"3\"/>\n"
+        "<path d=\"M60 180 L360 180 M60 170 L60 190 M360 170 L360 190 "
+        "M68 175 L60 180 L68 185 M352 175 L360 180 L352 185\"/>\n");
+    rotulo("x=\"20\" y=\"52\"");
+    pon("aislador ");
+    cota(datos[dato_Ra]);
+    fin_rotulo();
+    rotulo("x=\"210\" y=\"208\" text-anchor=\"middle\"");
+    pon("claro ");
+    cota(resultados[0]);
+    fin_rotulo();
+    rotulo("x=\"210\" y=\"226\" text-anchor=\"middle\"");
+    cota(resultados[1]);
+    fin_rotulo();
+    pon("</svg>\n<figcaption>Esquema, sin escala: la barra entre dos aisladores de ");
+    cota(datos[dato_Ra]);
+    pon("; el claro más largo que admiten es de ");
+    cota(resultados[0]);
+    pon(" (");
+    cota(resultados[1]);
+    pon(").</figcaption>\n");
+  } else if (red) {
+    pon("<rect x=\"50\" y=\"40\" width=\"160\" height=\"160\" stroke-width=\"3\"/>\n"
+        "<path d=\"M82 40 L82 200 M114 40 L114 200 M146 40 L146 200 M178 40 L178 200 "
+        "M50 72 L210 72 M50 104 L210 104 M50 136 L210 136 M50 168 L210 168\" stroke=\"#555\" "
+        "stroke-width=\"1\"/>\n"
+        "<g fill=\"#000\" stroke=\"none\"><circle cx=\"50\" cy=\"40\" r=\"5\"/><circle cx=\"210\" "
+        "cy=\"40\" r=\"5\"/><circle cx=\"50\" cy=\"200\" r=\"5\"/><circle cx=\"210\" cy=\"200\" "
+        "r=\"5\"/><circle cx=\"130\" cy=\"40\" r=\"5\"/><circle cx=\"130\" cy=\"200\" r=\"5\"/>"
+        "<circle cx=\"50\" cy=\"120\" r=\"5\"/><circle cx=\"210\" cy=\"120\" r=\"5\"/></g>\n"
+        "<path d=\"M50 218 L210 218 M50 210 L50 226 M210 210 L210 226 "
+        "M58 213 L50 218 L58 223 M202 213 L210 218 L202 223\"/>\n");
+    rotulo("x=\"130\" y=\"236\" text-anchor=\"middle\"");
+    pon("lado ");
+    cota(*lado);
+    fin_rotulo();
+    rotulo("x=\"228\" y=\"80\"");
+    pon_texto(segmentos->cifras.v());
+    pon(" segmentos");
+    fin_rotulo();
+    rotulo("x=\"228\" y=\"104\"");
+    pon_texto(varillas->cifras.v());
+    pon(" varillas");
+    fin_rotulo();
+    pon("</svg>\n<figcaption>Esquema, sin escala: la red de tierra, un cuadrado de ");
+    cota(*lado);
+    pon(" por lado");
+    if (perimetro != nullptr) {
+      pon(" (un perímetro de ");
+      cota(*perimetro);
+      pon(")");
+    }
+    pon(", armada con ");
+    pon_texto(segmentos->cifras.v());
+    pon(" segmentos de conductor y ");
+    pon_texto(varillas->cifras.v());
+    pon(" varillas; los puntos marcan varillas.</figcaption>\n");
+  } else {
+    const Cota& dft = resultados[fase_a_tierra];
+    pon("<path d=\"M20 200 L400 200\" stroke-width=\"3\"/>\n"
+        "<path d=\"M30 200 L20 212 M60 200 L50 212 M90 200 L80 212 M120 200 L110 212 "
+        "M150 200 L140 212 M180 200 L170 212 M210 200 L200 212 M240 200 L230 212 "
+        "M270 200 L260 212 M300 200 L290 212 M330 200 L320 212 M360 200 L350 212 "
+        "M390 200 L380 212\" stroke-width=\"1\"/>\n"
+        "<g fill=\"#000\" stroke=\"none\"><circle cx=\"90\" cy=\"70\" r=\"9\"/>"
+        "<circle cx=\"210\" cy=\"70\" r=\"9\"/><circle cx=\"330\" cy=\"70\" r=\"9\"/></g>\n"
+        "<path d=\"M60 70 L60 200 M52 70 L68 70 M55 78 L60 70 L65 78 M55 192 L60 200 L65 192\"/>\n"
+        "<path d=\"M90 42 L210 42 M90 34 L90 50 M210 34 L210 50 "
+        "M98 37 L90 42 L98 47 M202 37 L210 42 L202 47\"/>\n");
+    rotulo("x=\"70\" y=\"130\"");
+    pon("fase a tierra");
+    fin_rotulo();
+    rotulo("x=\"70\" y=\"148\"");
+    cota(dft);
+    fin_rotulo();
+    rotulo("x=\"150\" y=\"28\" text-anchor=\"middle\"");
+    pon("entre fases");
+    fin_rotulo();
+    for (std::size_t k = 1; k <= 3; ++k) {
+      const Cota& c = resultados[fase_a_tierra + k];
+      static constexpr const char* lugares[] = {"", "x=\"200\" y=\"120\"", "x=\"200\" y=\"140\"",
+                                                "x=\"200\" y=\"160\""};
+      rotulo(lugares[k]);
+      cota(c);
+      pon(" (");
+      pon_texto(tras_la_unidad(c.linea.v()));
+      pon(")");
+      fin_rotulo();
+    }
+    pon("</svg>\n<figcaption>Esquema, sin escala: tres fases sobre el suelo; la distancia de "
+        "fase a tierra es de ");
+    cota(dft);
+    pon(", y la distancia entre fases, ");
+    for (std::size_t k = 1; k <= 3; ++k) {
+      const Cota& c = resultados[fase_a_tierra + k];
+      pon(k == 1 ? "" : k == 2 ? ", " : " o ");
+      cota(c);
+      pon(" (");
+      pon_texto(tras_la_unidad(c.linea.v()));
+      pon(")");
+    }
+    pon(".</figcaption>\n");
+  }
+  pon("</figure>\n");
+}
 
 void Memoria::cierra() {
   if (cerrada_) return;
