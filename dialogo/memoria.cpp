@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "numeros/decimal.h"
 #include "numeros/desarrollo.h"
 
 #ifndef SUBESTACIONES_VERSION
@@ -629,7 +630,7 @@ struct Copia {
 // A number a sketch carries: as the working writes a datum held, or as
 // the dialogue writes a result, with its unit, and the result's line.
 struct Cota {
-  Copia<desarrollo::max_corto> cifras;
+  Copia<desarrollo::max_corto + decimal::max_fijo> cifras;
   Copia<32> unidad;
   Copia<24> variable;
   Copia<160> linea;
