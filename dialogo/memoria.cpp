@@ -294,11 +294,44 @@ void Memoria::vacia() {
   }
 }
 
+namespace {
+
+// Whether any of the eight bytes of `w` needs a look: a byte of a character
+// past ASCII, a control, or one of & < > ". Now and then it says so of a
+// word with none, never the other way.
+bool hay_que_mirar(std::uint64_t w) {
+  constexpr std::uint64_t unos = 0x0101010101010101U;
+  constexpr std::uint64_t altos = 0x8080808080808080U;
+  // A byte below n sets the high bit of its place in (x - n x unos) & ~x.
+  const auto menor = [&](std::uint64_t x, std::uint64_t n) { return (x - n * unos) & ~x; };
+  const auto igual = [&](std::uint64_t x, char c) {
+    return menor(x ^ (unos * static_cast<unsigned char>(c)), 1);
+  };
+  return ((w | menor(w, 0x20) | igual(w, '&') | igual(w, '<') | igual(w, '>') | igual(w, '"') |
+           igual(w, '\x7F')) &
+          altos) != 0;
+}
+
+}  // namespace
+
 void Memoria::pon_texto(std::string_view t) {
   std::size_t desde = 0;
   std::size_t i = 0;
   while (i < t.size()) {
+    if (i + 8 <= t.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, t.data() + i, sizeof w);
+      if (!hay_que_mirar(w)) {
+        i += 8;
+        continue;
+      }
+    }
     const char c = t[i];
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && c != '&' && c != '<' && c != '>' && c != '"') {
+      ++i;
+      continue;
+    }
     std::string_view en_su_lugar;
     std::size_t largo = 1;
     if (c == '&') {
@@ -562,9 +595,15 @@ void Memoria::pon_nodo(const ArbolDeFormula& a, int k, Lugar lugar) {
       if (n.texto == desarrollo::menos) {
         pon("<mo>\xE2\x88\x92</mo>");
       } else {
+        // The operator between its spaces, which for > and < HTML asks to be
+        // escaped.
+        const std::string_view o = n.texto.substr(1, n.texto.size() - 2);
         pon("<mo>");
-        // The operator between its spaces.
-        pon_texto(n.texto.substr(1, n.texto.size() - 2));
+        if (o == ">" || o == "<") {
+          pon(o == ">" ? "&gt;" : "&lt;");
+        } else {
+          pon(o);
+        }
         pon("</mo>");
       }
       pon_nodo(a, n.b, Lugar::suelto);
