@@ -47,12 +47,24 @@ constexpr std::string_view cabeza_2 =
     ".resultados li{white-space:pre-wrap}\n"
     ".falla{margin:.8em 0;padding:.4em 1em;border-left:4px solid #a00;background:#fbeeee}\n"
     "figure.esquema{margin:1em 0}\n"
+    "@media print,(min-width:46rem){"
+    ".salida{display:grid;grid-template-columns:minmax(0,1fr) minmax(0,22rem);column-gap:1.2rem;"
+    "align-items:start}"
+    ".salida>h3{grid-column:1/-1}"
+    "figure.esquema{grid-column:2;grid-row:2/span 9;margin:0}"
+    "}\n"
     "figure.esquema svg{display:block;width:100%;max-width:30rem;height:auto}\n"
     "figcaption{font-size:.9rem}\n"
     "footer{margin-top:2.5rem;border-top:1px solid #777;font-size:.9rem}\n"
-    "@page{size:auto;margin:18mm 16mm}\n"
+    "@page{size:auto;margin:14mm 15mm}\n"
     "@media print{"
-    "body{max-width:none;padding:0;font-size:10.5pt}"
+    "body{max-width:none;padding:0;font-size:9.5pt;line-height:1.3}"
+    "h2{margin-top:0}"
+    "section+section{margin-top:1.2rem}"
+    ".desarrollo math{margin:.25em 0;font-size:1em}"
+    "figure.esquema svg{max-width:8cm}"
+    "table{font-size:9pt}"
+    "th,td{padding:.1em .4em}"
     "section{break-inside:avoid;page-break-inside:avoid}"
     "h2,h3{break-after:avoid;page-break-after:avoid}"
     "thead{display:table-header-group}"
@@ -403,8 +415,12 @@ void Memoria::calculo(const Registro& r) {
   });
   pon_datos(r, leido);
   pon_desarrollo(r, leido);
+  // The results and their sketch side by side where there is room: a
+  // calculation then fits on one printed page.
+  pon("<div class=\"salida\">\n");
   pon_resultados(r, leido);
   pon_esquema(r, leido);
+  pon("</div>\n");
   if (!r.falla().empty()) {
     pon("<p class=\"falla\"><strong>El cálculo terminó en una falla:</strong> ");
     pon_texto(r.falla());
