@@ -220,6 +220,17 @@ memoria_no_se_puede() {  # PATH REASON
 }
 memoria_no_se_puede "$trabajo/carpeta/no/m.html" "no existe el archivo o el directorio"
 memoria_no_se_puede "$trabajo" "es un directorio"
+# The records' file refused after the report's was opened: the report's
+# goes again.
+corre --memoria="$trabajo/carpeta/m.html" --json="$trabajo/carpeta/no/r.jsonl" <"$ejemplo.entrada" \
+  >"$trabajo/salida" 2>"$trabajo/errores"
+estado=$?
+if [ "$estado" = 2 ] && [ -z "$(ls -A "$trabajo/carpeta")" ] &&
+  [ "$(cat "$trabajo/errores")" = "$programa: no se puede escribir «$trabajo/carpeta/no/r.jsonl»: no existe el archivo o el directorio" ]; then
+  echo "ok: $programa --memoria=FILE --json=UNWRITABLE"
+else
+  falla "--memoria=FILE --json=UNWRITABLE: status $estado, error stream '$(cat "$trabajo/errores")', in the folder: $(ls -A "$trabajo/carpeta")"
+fi
 if [ "$(id -u)" != 0 ]; then
   chmod a-w "$trabajo/carpeta"
   memoria_no_se_puede "$trabajo/carpeta/m.html" "acceso denegado"
