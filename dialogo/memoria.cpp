@@ -476,7 +476,14 @@ void Memoria::pon_desarrollo(const Registro& r, bool& leido) {
   bool primero = true;
   leido = r.recorre(Entrada::paso, [&](const Entrada& e) {
     if (primero) {
-      pon("<h3>Desarrollo</h3>\n<div class=\"desarrollo\">\n");
+      // Wider than a phone, the working scrolls sideways: from the keyboard
+      // too.
+      pon("<h3 id=\"desarrollo-");
+      pon_numero(calculos_);
+      pon("\">Desarrollo</h3>\n<div class=\"desarrollo\" tabindex=\"0\" role=\"group\" "
+          "aria-labelledby=\"desarrollo-");
+      pon_numero(calculos_);
+      pon("\">\n");
       primero = false;
     }
     pon_paso(e);
