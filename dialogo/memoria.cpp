@@ -535,6 +535,8 @@ void Memoria::pon_paso(const Entrada& e) {
   // A table's cells are set as text is, but these are the working's own
   // lines, set as display formulas.
   pon("<math display=\"block\"><mtable displaystyle=\"true\">");
+  // Row k holds "= part k + 1", the first row the first part before it too;
+  // a line of one part still has its row.
   for (std::size_t k = 0; k < std::max<std::size_t>(n, 2) - 1; ++k) {
     pon("<mtr><mtd>");
     if (k == 0 && n > 0) pon_parte(partes[0]);
@@ -966,9 +968,9 @@ void Memoria::pon_esquema(const Registro& r, bool& leido) {
     fin_rotulo();
     for (std::size_t k = 1; k <= 3; ++k) {
       const Cota& c = resultados[fase_a_tierra + k];
-      static constexpr const char* lugares[] = {"", "x=\"200\" y=\"120\"", "x=\"200\" y=\"140\"",
+      static constexpr const char* lugares[] = {"x=\"200\" y=\"120\"", "x=\"200\" y=\"140\"",
                                                 "x=\"200\" y=\"160\""};
-      rotulo(lugares[k]);
+      rotulo(lugares[k - 1]);
       cota(c);
       pon(" (");
       pon_texto(tras_la_unidad(c.linea.v()));
