@@ -33,19 +33,30 @@
   const reinicia = document.getElementById('reinicia');
   const casilla = document.getElementById('desarrollo');
 
-  // Each program's code is kept as text in the page and run the first time
-  // that program is chosen: the others cost nothing at start-up.
+  // Each program's code is kept packed in the page, and unpacked and run the
+  // first time that program is chosen: the others cost nothing at start-up.
   const fabricas = {};
   function fabrica(nombre) {
     if (fabricas[nombre] === undefined) {
       const codigo = document.getElementById('programa-' + nombre);
-      const script = document.createElement('script');
-      script.textContent = codigo.textContent;
-      document.head.appendChild(script);
-      codigo.remove();
-      fabricas[nombre] = globalThis['subestaciones_' + nombre];
+      fabricas[nombre] = desempaca(codigo.textContent).then((texto) => {
+        const script = document.createElement('script');
+        script.textContent = texto;
+        document.head.appendChild(script);
+        codigo.remove();
+        return globalThis['subestaciones_' + nombre];
+      });
     }
     return fabricas[nombre];
+  }
+
+  // gzip as base64, to text (atob skips the line breaks).
+  function desempaca(base64) {
+    const binario = atob(base64);
+    const bytes = new Uint8Array(binario.length);
+    for (let k = 0; k < binario.length; k++) bytes[k] = binario.charCodeAt(k);
+    const flujo = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(flujo).text();
   }
 
   // The part of `texto` at its end that may be the start of a clearing code
@@ -407,7 +418,8 @@
     arranca(argumentos) {
       const esta = this;
       Promise.resolve()
-        .then(() => fabrica(esta.nombre)({ consola: esta }))
+        .then(() => fabrica(esta.nombre))
+        .then((hace) => hace({ consola: esta }))
         .then((programa) => {
           if (!esta.vigente) return undefined;
           esta.pon_estado('ocupado');
