@@ -1,8 +1,8 @@
 # Runs PROGRAMA (through EMULADOR, its arguments joined by "|", when set),
 # with ARGUMENTOS (joined by "|" too) when set, on PREFIJO.entrada and
-# compares what it writes with the expected files, ESPERADO.salida and
-# ESPERADO.errores (ESPERADO is PREFIJO unless set). Called by the tests that
-# transcripcion() defines.
+# compares what it writes with the expected files, ESPERADO.salida (or
+# ESPERADO.EXTENSION, when EXTENSION is set) and ESPERADO.errores (ESPERADO
+# is PREFIJO unless set). Called by the tests that transcripcion() defines.
 foreach(v PROGRAMA PREFIJO ESTADO TRABAJO)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "missing -D${v}")
@@ -46,7 +46,10 @@ function(compara que esperado obtenido)
     endif()
   endif()
 endfunction()
-compara(salida ${ESPERADO}.salida ${salida})
+if(NOT EXTENSION)
+  set(EXTENSION salida)
+endif()
+compara(salida ${ESPERADO}.${EXTENSION} ${salida})
 compara(errores ${esperado_errores} ${errores})
 
 if(fallos)

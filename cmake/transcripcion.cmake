@@ -1,20 +1,21 @@
 # transcripcion(PROGRAMA PREFIJO ESTADO [ESPERADO PREFIJO2] [NOMBRE NAME]
-#               [ARGUMENTOS ARG...])
+#               [EXTENSION EXT] [ARGUMENTOS ARG...])
 #
 # One CTest test, named PROGRAMA.<file name of PREFIJO>, that runs the built
 # PROGRAMA with PREFIJO.entrada as standard input and compares, byte for byte,
 # its standard output with PREFIJO.salida, its error stream with
 # PREFIJO.errores (empty when that file is absent) and its exit status with
 # ESTADO. Given ARGUMENTOS, the program is called with them; given ESPERADO,
-# the expected files are PREFIJO2.salida and PREFIJO2.errores; given NOMBRE,
-# the test is PROGRAMA.NAME. Where the test build PROGRAMA_sin_memoria
+# the expected files are PREFIJO2.salida and PREFIJO2.errores; given
+# EXTENSION, the expected output is PREFIJO2.EXT; given NOMBRE, the test is
+# PROGRAMA.NAME. Where the test build PROGRAMA_sin_memoria
 # exists, the same transcript runs against it too, as
 # PROGRAMA_sin_memoria.<name>.
 include(${CMAKE_CURRENT_LIST_DIR}/casos.cmake)
 set(_transcripcion_script ${CMAKE_CURRENT_LIST_DIR}/compara_transcripcion.cmake)
 
 function(transcripcion programa prefijo estado)
-  cmake_parse_arguments(PARSE_ARGV 3 opcion "" "ESPERADO;NOMBRE" "ARGUMENTOS")
+  cmake_parse_arguments(PARSE_ARGV 3 opcion "" "ESPERADO;NOMBRE;EXTENSION" "ARGUMENTOS")
   set(esperado ${prefijo})
   if(opcion_ESPERADO)
     set(esperado ${opcion_ESPERADO})
@@ -39,6 +40,7 @@ function(transcripcion programa prefijo estado)
         -DPREFIJO=${prefijo}
         -DESPERADO=${esperado}
         "-DARGUMENTOS=${argumentos}"
+        "-DEXTENSION=${opcion_EXTENSION}"
         -DESTADO=${estado}
         -DTRABAJO=${CMAKE_CURRENT_BINARY_DIR}/transcripciones/${variante}/${nombre}
         -P ${_transcripcion_script})
@@ -102,4 +104,27 @@ function(_registro_de_tabla prefijo estado)
     ESPERADO ${CMAKE_CURRENT_SOURCE_DIR}/registro/${nombre}
     NOMBRE registro.${nombre}
     ARGUMENTOS --json=-)
+endfunction()
+
+# memorias(PROGRAMA PREFIJO ESTADO [PREFIJO ESTADO]...)
+#
+# transcripcion() with --memoria=- for each row of a table of (PREFIJO,
+# ESTADO): the answers are PREFIJO.entrada, the expected report
+# memoria/<file name of PREFIJO>.html (and .errores) beside the calling
+# CMakeLists.txt, a document to open in a browser and read; each test is
+# named PROGRAMA.memoria.<file name>.
+function(memorias programa)
+  casos(_memoria_de_tabla 2 ${ARGN})
+endfunction()
+
+function(_memoria_de_tabla prefijo estado)
+  if(NOT IS_ABSOLUTE ${prefijo})
+    set(prefijo ${CMAKE_CURRENT_SOURCE_DIR}/${prefijo})
+  endif()
+  get_filename_component(nombre ${prefijo} NAME)
+  transcripcion(${programa} ${prefijo} ${estado}
+    ESPERADO ${CMAKE_CURRENT_SOURCE_DIR}/memoria/${nombre}
+    NOMBRE memoria.${nombre}
+    EXTENSION html
+    ARGUMENTOS --memoria=-)
 endfunction()

@@ -1,7 +1,9 @@
 #include "argumentos.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 
 #include "dialogo.h"
 #include "mensajes.h"
@@ -18,7 +20,7 @@ namespace {
 namespace textos = mensajes::argumentos;
 
 // What naming an option does.
-enum class Efecto { desarrollo, eco, ayuda, json, version };
+enum class Efecto { desarrollo, eco, ayuda, json, memoria, titulo, version };
 
 struct Opcion {
   std::string_view nombre;
@@ -28,8 +30,10 @@ struct Opcion {
 };
 
 inline constexpr Opcion opciones[] = {
-    {"--desarrollo", Efecto::desarrollo}, {"--eco", Efecto::eco},         {"--help", Efecto::ayuda},
-    {"--json", Efecto::json, true},       {"--version", Efecto::version},
+    {"--desarrollo", Efecto::desarrollo}, {"--eco", Efecto::eco},
+    {"--help", Efecto::ayuda},            {"--json", Efecto::json, true},
+    {"--memoria", Efecto::memoria, true}, {"--titulo", Efecto::titulo, true},
+    {"--version", Efecto::version},
 };
 
 constexpr bool iniciales_distintas() {
@@ -64,19 +68,26 @@ enum class Respuesta {
   con_valor,
   sin_valor,
   operando,
+  // The record and the report both to standard output.
+  dos_en_la_salida,
   no_se_puede_escribir,
 };
 
 // What "-" stands for as a file: standard output.
 inline constexpr std::string_view salida_estandar = "-";
 
+bool es_la_salida(const char* archivo) {
+  return archivo != nullptr && archivo == salida_estandar;
+}
+
 struct Orden {
   Respuesta respuesta = Respuesta::dialogo;
   // The argument an error names: as typed, or the full name of the option.
   std::string_view argumento;
   Opciones opciones;
-  // The file the records go to, as given; null for none.
+  // The files the records and the report go to, as given; null for none.
   const char* json = nullptr;
+  const char* memoria = nullptr;
   // Why a file cannot be written.
   Razon razon;
 };
@@ -132,11 +143,19 @@ Orden interpreta(int argc, const char* const* argv) {
       case Efecto::json:
         orden.json = valor;
         break;
+      case Efecto::memoria:
+        orden.memoria = valor;
+        break;
+      case Efecto::titulo:
+        orden.opciones.titulo = valor;
+        break;
     }
   }
   // Options come first even after an operand, as GNU tools read them, so
   // "barraje archivo --help" still helps.
   if (operando != nullptr) return respuesta(Respuesta::operando, operando);
+  if (es_la_salida(orden.json) && es_la_salida(orden.memoria))
+    return respuesta(Respuesta::dos_en_la_salida, {});
   return orden;
 }
 
@@ -168,8 +187,8 @@ void responde(const Orden& orden, const Descripcion& d) {
     case Respuesta::ayuda:
       muestra_textos({textos::uso, n, textos::uso_sufijo, d.resumen, textos::archivo, n,
                       textos::archivo_sin_eco, n, textos::archivo_con_eco, n,
-                      textos::archivo_con_desarrollo, n, textos::archivo_con_registro,
-                      textos::opciones, n, textos::fin_de_linea});
+                      textos::archivo_con_desarrollo, n, textos::archivo_con_registro, n,
+                      textos::archivo_con_memoria, textos::opciones, n, textos::fin_de_linea});
       break;
     case Respuesta::version:
       muestra_textos(
@@ -183,6 +202,8 @@ void responde(const Orden& orden, const Descripcion& d) {
       rechaza(n, {textos::sin_valor, a, textos::sin_valor_sufijo});
     case Respuesta::operando:
       rechaza(n, {textos::operando, a, textos::operando_sufijo});
+    case Respuesta::dos_en_la_salida:
+      rechaza(n, {textos::dos_en_la_salida});
     case Respuesta::no_se_puede_escribir: {
       // No usage error: no pointer to --help.
       char linea[detalle::max_linea_de_fallo];
@@ -195,22 +216,101 @@ void responde(const Orden& orden, const Descripcion& d) {
   }
 }
 
+// The report's file as it is written, beside the one it is to become:
+// its path and this.
+inline constexpr std::string_view parcial = ".parcial";
+
+// A destination that remembers whether a write to it failed: the report's
+// file, which is then dropped rather than put in place.
+class Vigilado final : public Destino {
+ public:
+  explicit Vigilado(Destino& d) : d_(d) {}
+  [[nodiscard]] Intento escribe(const char* datos, std::size_t n) override {
+    return anota(d_.escribe(datos, n));
+  }
+  [[nodiscard]] Intento espera() override { return anota(d_.espera()); }
+  [[nodiscard]] bool es_terminal() const override { return d_.es_terminal(); }
+  [[nodiscard]] bool recorta(std::size_t largo) override { return d_.recorta(largo); }
+  [[nodiscard]] bool fallo() const { return fallo_; }
+  [[nodiscard]] Destino& destino() { return d_; }
+
+ private:
+  Intento anota(const Intento& i) {
+    if (i.estado == Intento::error) fallo_ = true;
+    return i;
+  }
+  Destino& d_;
+  bool fallo_ = false;
+};
+
 // Opens the files the options name, before the first question: a file
-// that cannot be written ends the command line there.
-void abre_archivos(Orden& orden) {
-  if (orden.json == nullptr) return;
-  if (orden.json == salida_estandar) {
-    orden.opciones.registro_en_la_salida = true;
-    return;
-  }
-  Destino* const d = abre_archivo(orden.json, orden.razon);
-  if (d == nullptr) {
+// that cannot be written ends the command line there. The report's is
+// opened under its other name, `temporal`.
+void abre_archivos(Orden& orden, char* temporal, std::size_t tam_temporal) {
+  const auto no_se_puede = [&](const char* ruta) {
     orden.respuesta = Respuesta::no_se_puede_escribir;
-    orden.argumento = orden.json;
-    return;
+    orden.argumento = ruta;
+  };
+  if (es_la_salida(orden.json)) {
+    orden.opciones.registro_en_la_salida = true;
+  } else if (orden.json != nullptr) {
+    Destino* const d = abre_archivo(orden.json, orden.razon);
+    if (d == nullptr) return no_se_puede(orden.json);
+    orden.opciones.registro = d;
+    orden.opciones.ruta_registro = orden.json;
   }
-  orden.opciones.registro = d;
-  orden.opciones.ruta_registro = orden.json;
+  if (es_la_salida(orden.memoria)) {
+    orden.opciones.memoria_en_la_salida = true;
+  } else if (orden.memoria != nullptr) {
+    const std::string_view ruta = orden.memoria;
+    const Clase clase = clase_de(orden.memoria);
+    // A folder would take the file until the end, and refuse it then; a
+    // device or a pipe has no place to be taken, and is written to as it is.
+    if (clase == Clase::carpeta) {
+      orden.razon = {mensajes::razones::directorio};
+    } else if (clase == Clase::otra) {
+      temporal[0] = '\0';
+      Destino* const d = abre_archivo(orden.memoria, orden.razon);
+      if (d != nullptr) {
+        orden.opciones.memoria = d;
+        orden.opciones.ruta_memoria = orden.memoria;
+        return;
+      }
+    } else if (ruta.size() + parcial.size() >= tam_temporal) {
+      orden.razon = {mensajes::razones::nombre_largo};
+    } else {
+      std::memcpy(temporal, ruta.data(), ruta.size());
+      std::memcpy(temporal + ruta.size(), parcial.data(), parcial.size());
+      temporal[ruta.size() + parcial.size()] = '\0';
+      Destino* const d = abre_archivo(temporal, orden.razon);
+      if (d != nullptr) {
+        orden.opciones.memoria = d;
+        orden.opciones.ruta_memoria = orden.memoria;
+        return;
+      }
+    }
+    // Nothing is left behind: the records' file, if opened, goes.
+    if (Destino* const j = orden.opciones.registro) {
+      Razon r;
+      static_cast<void>(cierra_archivo(*j, r));
+      borra_archivo(orden.json);
+      orden.opciones.registro = nullptr;
+    }
+    no_se_puede(orden.memoria);
+  }
+}
+
+// Reports, after the session, that the file at `ruta` could not be
+// finished; the status then is 1.
+void avisa_fallo_de_archivo(std::string_view programa, std::string_view ruta, const Razon& razon) {
+  char linea[detalle::max_linea_de_fallo];
+  const std::string_view texto = detalle::linea_de_fallo(
+      programa, {mensajes::error_escritura_en, mensajes::abre_nombre, ruta, mensajes::cierra_nombre},
+      razon, linea);
+  Opciones sin_eco;
+  sin_eco.programa = programa;
+  static_cast<void>(
+      ejecuta_en_flujos_estandar([&] { detalle::sesion().consola().avisa(texto); }, sin_eco));
 }
 
 }  // namespace
@@ -220,24 +320,35 @@ int ejecuta_con_argumentos(int argc, const char* const* argv, const Descripcion&
   argumentos_del_sistema(argc, argv);
   Orden orden = interpreta(argc, argv);
   orden.opciones.programa = descripcion.nombre;
-  if (orden.respuesta == Respuesta::dialogo) abre_archivos(orden);
+  // The path's own room, and the suffix's.
+  static char temporal[4096 + parcial.size() + 1];
+  if (orden.respuesta == Respuesta::dialogo) abre_archivos(orden, temporal, sizeof temporal);
   if (orden.respuesta == Respuesta::dialogo) {
+    std::optional<Vigilado> memoria;
+    if (orden.opciones.memoria != nullptr) orden.opciones.memoria = &memoria.emplace(*orden.opciones.memoria);
     int estado = ejecuta_en_flujos_estandar(programa, orden.opciones);
     if (Destino* const d = orden.opciones.registro) {
       Razon razon;
       // A file that could not take its last bytes fails the session.
       if (!cierra_archivo(*d, razon) && estado == 0) {
-        char linea[detalle::max_linea_de_fallo];
-        const std::string_view texto =
-            detalle::linea_de_fallo(descripcion.nombre,
-                                    {mensajes::error_escritura_en, mensajes::abre_nombre,
-                                     orden.json, mensajes::cierra_nombre},
-                                    razon, linea);
-        Opciones sin_eco;
-        sin_eco.programa = descripcion.nombre;
-        static_cast<void>(
-            ejecuta_en_flujos_estandar([&] { detalle::sesion().consola().avisa(texto); }, sin_eco));
+        avisa_fallo_de_archivo(descripcion.nombre, orden.json, razon);
         estado = 1;
+      }
+    }
+    if (memoria) {
+      // The report takes its name only whole: a failed write, already
+      // reported, drops it, as does a close or a rename that fails.
+      Razon razon;
+      const bool cerrado = cierra_archivo(memoria->destino(), razon);
+      const bool aparte = temporal[0] != '\0';
+      const bool entero = !memoria->fallo() && cerrado &&
+                          (!aparte || renombra_archivo(temporal, orden.memoria, razon));
+      if (!entero) {
+        if (aparte) borra_archivo(temporal);
+        if (!memoria->fallo()) {
+          avisa_fallo_de_archivo(descripcion.nombre, orden.memoria, razon);
+          estado = 1;
+        }
       }
     }
     return estado;

@@ -87,4 +87,17 @@ void argumentos_del_sistema(int& argc, const char* const*& argv);
 // system reports that not every byte reached it.
 [[nodiscard]] bool cierra_archivo(Destino& archivo, Razon& razon);
 
+// For a file that must appear whole or not at all, written under another
+// name beside its own and put in its place once closed.
+// Puts the closed file at `desde` in the place of `hacia`, in one step, over
+// a file already there: false, `razon` saying why, where it cannot.
+[[nodiscard]] bool renombra_archivo(const char* desde, const char* hacia, Razon& razon);
+// Removes the file at `ruta`, where it can.
+void borra_archivo(const char* ruta);
+// What `ruta` names: nothing yet, a file, a folder (which no file can take
+// the place of), or something else, a device or a pipe, which is written
+// to as it is.
+enum class Clase { nada, archivo, carpeta, otra };
+[[nodiscard]] Clase clase_de(const char* ruta);
+
 }  // namespace dialogo

@@ -1,6 +1,7 @@
 // The standard streams of a POSIX system: its standard descriptors.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,6 +151,23 @@ bool cierra_archivo(Destino& archivo, Razon& r) {
   if (::close(fd) == 0 || errno == EINTR) return true;
   r = razon(errno);
   return false;
+}
+
+bool renombra_archivo(const char* desde, const char* hacia, Razon& r) {
+  if (::rename(desde, hacia) == 0) return true;
+  r = razon(errno);
+  return false;
+}
+
+void borra_archivo(const char* ruta) {
+  static_cast<void>(::unlink(ruta));
+}
+
+Clase clase_de(const char* ruta) {
+  struct stat s;
+  if (::stat(ruta, &s) != 0) return Clase::nada;
+  if (S_ISREG(s.st_mode)) return Clase::archivo;
+  return S_ISDIR(s.st_mode) ? Clase::carpeta : Clase::otra;
 }
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {

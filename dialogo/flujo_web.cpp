@@ -120,6 +120,36 @@ EM_JS(int, subestaciones_cierra, (int fd), {
   }
 });
 
+EM_JS(int, subestaciones_renombra, (const char* desde, const char* hacia), {
+  try {
+    require("fs").renameSync(UTF8ToString(desde), UTF8ToString(hacia));
+    return 0;
+  } catch (error) {
+    const k = ["ENOSPC", "EPIPE", "EIO", "EBADF", "EISDIR", "EFBIG", "EDQUOT", "ECONNRESET",
+               "EACCES", "ENOENT", "ENOTDIR", "EROFS", "ENAMETOOLONG", "EPERM"].indexOf(error.code);
+    return k >= 0 ? -100 - k : -1000 - Math.abs(error.errno | 0);
+  }
+});
+
+EM_JS(void, subestaciones_borra, (const char* ruta), {
+  try {
+    require("fs").unlinkSync(UTF8ToString(ruta));
+  } catch (error) {
+  }
+});
+
+// 0 nothing, 1 a file, 2 a folder, 3 anything else (dialogo::Clase). The
+// page has no files at all.
+EM_JS(int, subestaciones_clase, (const char* ruta), {
+  if (Module["consola"]) return 0;
+  try {
+    const s = require("fs").statSync(UTF8ToString(ruta));
+    return s.isFile() ? 1 : s.isDirectory() ? 2 : 3;
+  } catch (error) {
+    return 0;
+  }
+});
+
 EM_JS(int, subestaciones_es_terminal, (int fd), {
   if (Module["consola"]) return 0;
   return require("tty").isatty(fd) ? 1 : 0;
@@ -232,6 +262,30 @@ bool cierra_archivo(Destino& archivo, Razon& r) {
   if (e == 0) return true;
   r = razon(e);
   return false;
+}
+
+bool renombra_archivo(const char* desde, const char* hacia, Razon& r) {
+  const int e = subestaciones_renombra(desde, hacia);
+  if (e == 0) return true;
+  r = razon(e);
+  return false;
+}
+
+void borra_archivo(const char* ruta) {
+  subestaciones_borra(ruta);
+}
+
+Clase clase_de(const char* ruta) {
+  switch (subestaciones_clase(ruta)) {
+    case 1:
+      return Clase::archivo;
+    case 2:
+      return Clase::carpeta;
+    case 3:
+      return Clase::otra;
+    default:
+      return Clase::nada;
+  }
 }
 
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {

@@ -655,6 +655,36 @@ bool cierra_archivo(Destino& archivo, Razon& r) {
   return false;
 }
 
+bool renombra_archivo(const char* desde, const char* hacia, Razon& r) {
+  static wchar_t ancha_desde[tam_argumentos];
+  static wchar_t ancha_hacia[tam_argumentos];
+  if (!a_ancho(desde, ancha_desde, static_cast<int>(std::size(ancha_desde))) ||
+      !a_ancho(hacia, ancha_hacia, static_cast<int>(std::size(ancha_hacia)))) {
+    r = razon(ERROR_INVALID_NAME);
+    return false;
+  }
+  // Written through before it takes the other's place, as a rename on the
+  // same volume is.
+  if (MoveFileExW(ancha_desde, ancha_hacia, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  r = razon(GetLastError());
+  return false;
+}
+
+void borra_archivo(const char* ruta) {
+  static wchar_t ancha[tam_argumentos];
+  if (a_ancho(ruta, ancha, static_cast<int>(std::size(ancha)))) static_cast<void>(DeleteFileW(ancha));
+}
+
+Clase clase_de(const char* ruta) {
+  static wchar_t ancha[tam_argumentos];
+  if (!a_ancho(ruta, ancha, static_cast<int>(std::size(ancha)))) return Clase::nada;
+  const DWORD atributos = GetFileAttributesW(ancha);
+  if (atributos == INVALID_FILE_ATTRIBUTES) return Clase::nada;
+  if ((atributos & FILE_ATTRIBUTE_DIRECTORY) != 0) return Clase::carpeta;
+  return (atributos & FILE_ATTRIBUTE_DEVICE) != 0 ? Clase::otra : Clase::archivo;
+}
+
 int ejecuta_en_flujos_estandar(const std::function<void()>& programa, const Opciones& opciones) {
   Entrada entrada;
   Salida salida(STD_OUTPUT_HANDLE, true);

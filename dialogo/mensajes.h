@@ -111,7 +111,9 @@ inline constexpr std::string_view archivo_con_eco = " --eco < respuestas.txt > i
 inline constexpr std::string_view archivo_con_desarrollo =
     " --desarrollo --eco < respuestas.txt > desarrollo.txt\n  ";
 inline constexpr std::string_view archivo_con_registro =
-    " --json=- < respuestas.txt > registro.jsonl\n";
+    " --json=- < respuestas.txt > registro.jsonl\n  ";
+inline constexpr std::string_view archivo_con_memoria =
+    " --memoria=memoria.html < respuestas.txt\n";
 
 inline constexpr std::string_view opciones =
     "\n"
@@ -128,6 +130,14 @@ inline constexpr std::string_view opciones =
     "                    termina: una línea de JSON con los datos, cada paso y\n"
     "                    cada decisión con su unidad y los resultados; con -, en\n"
     "                    la salida estándar, en lugar del diálogo\n"
+    "      --memoria=ARCHIVO\n"
+    "                    escribe en ARCHIVO, al terminar la sesión, la memoria de\n"
+    "                    cálculo: un documento HTML con los datos, el desarrollo\n"
+    "                    y los resultados de cada cálculo, para leerlo, imprimirlo\n"
+    "                    o guardarlo como PDF; con -, en la salida estándar, en\n"
+    "                    lugar del diálogo (no junto con --json=-)\n"
+    "      --titulo=TEXTO\n"
+    "                    encabeza la memoria de cálculo con TEXTO\n"
     "      --version     muestra la versión y la licencia y termina\n"
     "Cada opción puede abreviarse mientras no se confunda con otra (--vers).\n"
     "\n"
@@ -155,6 +165,9 @@ inline constexpr std::string_view operando = "sobra el operando «";
 inline constexpr std::string_view operando_sufijo =
     "»: las respuestas se leen de la entrada estándar\n";
 inline constexpr std::string_view cierre = "»\n";
+inline constexpr std::string_view dos_en_la_salida =
+    "«--json=-» y «--memoria=-» no pueden ir juntas: las dos escriben en la salida "
+    "estándar\n";
 inline constexpr std::string_view pruebe = "Pruebe «";
 inline constexpr std::string_view pruebe_sufijo = " --help» para más información.\n";
 

@@ -11,6 +11,7 @@
 
 #include "codificacion.h"
 #include "desarrollo_en_consola.h"
+#include "memoria.h"
 #include "numeros/decimal.h"
 #include "registro.h"
 #include "registro_json.h"
@@ -102,12 +103,13 @@ void Sesion::falla(std::string_view mensaje) {
 
 int Sesion::cierra(int estado) {
   // What the outputs write at the end may itself fail, which ends the
-  // session again, now with status 1.
-  try {
-    for (std::size_t k = 0; k < fines_.n; ++k)
+  // session again, now with status 1; the outputs after it still end.
+  for (std::size_t k = 0; k < fines_.n; ++k) {
+    try {
       fines_.o[k]->fin(estado, consola_.falla_final());
-  } catch (const Fin& fin) {
-    estado = fin.estado;
+    } catch (const Fin& fin) {
+      estado = fin.estado;
+    }
   }
   return consola_.cierra(estado);
 }
@@ -201,23 +203,39 @@ class Nada final : public Destino {
 int ejecuta(const std::function<void()>& programa, Fuente& entrada, Destino& salida,
             Destino& errores, const Opciones& opciones) {
   Nada nada;
-  const bool en_la_salida = opciones.registro_en_la_salida;
-  Destino* const registro = en_la_salida ? &salida : opciones.registro;
+  const bool registro_en_la_salida = opciones.registro_en_la_salida;
+  const bool memoria_en_la_salida = opciones.memoria_en_la_salida && !registro_en_la_salida;
+  const bool en_la_salida = registro_en_la_salida || memoria_en_la_salida;
+  Destino* const registro = registro_en_la_salida ? &salida : opciones.registro;
+  Destino* const memoria = memoria_en_la_salida ? &salida : opciones.memoria;
   detalle::FuenteDecodificada texto(entrada);
   detalle::Consola consola(texto, en_la_salida ? nada : salida, errores, opciones.programa,
                            opciones.eco, en_la_salida);
   // The outputs the options ask for, besides the dialogue; on standard
-  // output the record stands alone.
+  // output the record or the report stands alone.
   detalle::Oyente* oyentes[detalle::Sesion::max_oyentes];
   std::size_t n = 0;
   std::optional<detalle::DesarrolloEnConsola> desarrollo;
   if (opciones.desarrollo && !en_la_salida) oyentes[n++] = &desarrollo.emplace(consola);
+  std::optional<detalle::Memoria> informe;
+  std::optional<detalle::CierreDeMemoria> cierre;
   std::optional<detalle::RegistroJson> json;
   std::optional<detalle::Registro> r;
-  if (registro != nullptr) {
-    detalle::Representacion* representaciones[] = {&json.emplace(
-        consola, *registro, en_la_salida ? std::string_view() : opciones.ruta_registro)};
-    oyentes[n++] = &r.emplace(consola, opciones.programa, representaciones, 1);
+  if (registro != nullptr || memoria != nullptr) {
+    // The report first: a record that fails to be written at the end
+    // leaves it its last calculation.
+    detalle::Representacion* representaciones[detalle::Registro::max_representaciones];
+    std::size_t k = 0;
+    if (memoria != nullptr)
+      representaciones[k++] =
+          &informe.emplace(consola, *memoria, memoria_en_la_salida ? std::string_view() : opciones.ruta_memoria,
+                           opciones.programa, opciones.titulo);
+    if (registro != nullptr)
+      representaciones[k++] = &json.emplace(
+          consola, *registro, registro_en_la_salida ? std::string_view() : opciones.ruta_registro);
+    oyentes[n++] = &r.emplace(consola, opciones.programa, representaciones, k);
+    // The report is closed after the record has handed it everything.
+    if (informe) oyentes[n++] = &cierre.emplace(*informe);
     // The record sees each text.
     consola.sin_atajo(true);
   }

@@ -39,6 +39,16 @@ struct Opciones {
   Destino* registro = nullptr;
   std::string_view ruta_registro = {};
   bool registro_en_la_salida = false;
+  // The calculation report, one HTML document of the session's
+  // calculations, each written out as it ends and the document closed as
+  // the session ends: to `memoria`, a file at `ruta_memoria`, which a
+  // failed write names; or, with `memoria_en_la_salida`, to standard output
+  // in place of the dialogue (not with `registro_en_la_salida`). Neither:
+  // no report. `titulo`, if not empty, heads it.
+  Destino* memoria = nullptr;
+  std::string_view ruta_memoria = {};
+  bool memoria_en_la_salida = false;
+  std::string_view titulo = {};
 };
 
 // Runs `programa` as one whole session over the given streams: everything it
@@ -65,7 +75,7 @@ namespace detalle {
 class Sesion {
  public:
   // At most this many outputs besides the dialogue.
-  static constexpr std::size_t max_oyentes = 2;
+  static constexpr std::size_t max_oyentes = 3;
 
   Sesion(Consola& consola, Oyente* const* oyentes, std::size_t n);
   Sesion(const Sesion&) = delete;

@@ -4,14 +4,15 @@
 # worked example as standard input, so a case that wrongly starts the
 # dialogue shows it in its output instead of waiting.
 #
-#   argumentos.sh PROGRAM BINARY EXAMPLE VERSION RECORD
+#   argumentos.sh PROGRAM BINARY EXAMPLE VERSION RECORD REPORT
 #
 # EXAMPLE is the prefix of an .entrada/.salida pair of worked examples,
-# RECORD the records that --json=- writes for it.
+# RECORD the records that --json=- writes for it, REPORT the report that
+# --memoria=- writes.
 # EMULADOR, when set, is the command (its words joined by "|") that runs a
 # cross build's program.
 set -uo pipefail
-programa=$1 binario=$2 ejemplo=$3 version=$4 registro=$5
+programa=$1 binario=$2 ejemplo=$3 version=$4 registro=$5 memoria=$6
 IFS='|' read -r -a emulador <<<"${EMULADOR:-}"
 corre() { "${emulador[@]}" "$binario" "$@"; }
 trabajo=$(mktemp -d)
@@ -19,11 +20,12 @@ trap 'rm -rf "$trabajo"' EXIT
 fallos=0
 
 # Standard output: ayuda (the usage text), version, dialogo (the example's
-# transcript, as with no arguments), registro (its records alone), - (nothing
-# at all).
+# transcript, as with no arguments), registro (its records alone), memoria
+# (its report alone), - (nothing at all).
 # Error stream: - (nothing), or KIND:ARGUMENT for the refusal of ARGUMENT,
 # KIND being reconocida (unknown option), valor (a value given to an option,
-# named by its full name), sinvalor (an option given none) or operando.
+# named by its full name), sinvalor (an option given none) or operando; or
+# dos: for the record and the report both on standard output.
 casos=(
   # arguments           status  output   errors
   "--help               0       ayuda    -"
@@ -63,6 +65,16 @@ casos=(
   "--json=              2       -        sinvalor:--json"
   "--eco --js=          2       -        sinvalor:--json"
   "--json=- --help      0       ayuda    -"
+  "--memoria=-          0       memoria  -"
+  "--mem=-              0       memoria  -"
+  "--memoria -          0       memoria  -"
+  "--memoria=- --eco --des 0    memoria  -"
+  "--tit=Norte          0       dialogo  -"
+  "--memoria            2       -        sinvalor:--memoria"
+  "--titulo=            2       -        sinvalor:--titulo"
+  "--memoria=- --json=- 2       -        dos:"
+  "--j - --m -          2       -        dos:"
+  "--memoria=- --help   0       ayuda    -"
 )
 
 falla() {
@@ -75,14 +87,17 @@ printf '%s (subestaciones) %s\nLicencia MIT. Copyright (c) 2026 los autores de s
   "$programa" "$version" >"$trabajo/version"
 cp "$ejemplo.salida" "$trabajo/dialogo"
 cp "$registro" "$trabajo/registro"
+cp "$memoria" "$trabajo/memoria"
 : >"$trabajo/-"
 
 # The usage text says how to call the program, names every option, every
 # exit status and the manual, and fits an 80-column terminal.
 ayuda=$trabajo/ayuda
 [ "$(head -1 "$ayuda")" = "Uso: $programa [OPCIÓN]..." ] || falla "--help: first line is '$(head -1 "$ayuda")'"
-for linea in "      --desarrollo " "      --eco " "      --help " "      --json=ARCHIVO" "      --version " \
+for linea in "      --desarrollo " "      --eco " "      --help " "      --json=ARCHIVO" \
+  "      --memoria=ARCHIVO" "      --titulo=TEXTO" "      --version " \
   "  0  " "  1  " "  2  " "  $programa < " "  $programa --eco < " "  $programa --json=- < " \
+  "  $programa --memoria=memoria.html < " \
   "Manual completo: man $programa"; do
   grep -qF -- "$linea" "$ayuda" || falla "--help: no line with '$linea'"
 done
@@ -108,6 +123,7 @@ for caso in "${casos[@]}"; do
       valor) linea="la opción «$argumento» no admite un valor" ;;
       sinvalor) linea="la opción «$argumento» requiere un argumento" ;;
       operando) linea="sobra el operando «$argumento»: las respuestas se leen de la entrada estándar" ;;
+      dos) linea="«--json=-» y «--memoria=-» no pueden ir juntas: las dos escriben en la salida estándar" ;;
     esac
     printf '%s: %s\nPruebe «%s --help» para más información.\n' "$programa" "$linea" "$programa" \
       >"$trabajo/errores_esperados"
@@ -166,6 +182,77 @@ if [ -z "${EMULADOR:-}" ] && [ -w /dev/full ]; then
     echo "ok: $programa --json=/dev/full"
   else
     falla "--json=/dev/full: status $estado, error stream '$(cat "$trabajo/errores")'"
+  fi
+fi
+
+# The report's file: written beside the dialogue under another name and
+# renamed at the end, so that nothing else is left in the folder; a file
+# that cannot be written is refused as the records' is, and neither file
+# is created then.
+rm -rf "$trabajo/carpeta"
+mkdir "$trabajo/carpeta"
+if corre --memoria="$trabajo/carpeta/m.html" --json="$trabajo/carpeta/r.jsonl" <"$ejemplo.entrada" \
+  >"$trabajo/salida" 2>"$trabajo/errores" && cmp -s "$trabajo/salida" "$trabajo/dialogo" &&
+  cmp -s "$trabajo/carpeta/m.html" "$memoria" && cmp -s "$trabajo/carpeta/r.jsonl" "$registro" &&
+  [ ! -s "$trabajo/errores" ] && [ "$(ls -A "$trabajo/carpeta")" = "$(printf 'm.html\nr.jsonl')" ]; then
+  echo "ok: $programa --memoria=FILE --json=FILE"
+else
+  falla "--memoria=FILE: not the dialogue on standard output and the report in the file, alone: $(ls -A "$trabajo/carpeta")"
+fi
+rm -f "$trabajo/carpeta/"*
+corre --memoria="$trabajo/carpeta/m.html" --titulo='Sub <Norte> & "Sur"' <"$ejemplo.entrada" >/dev/null 2>&1
+if grep -qF '<h1>Sub &lt;Norte&gt; &amp; &quot;Sur&quot;</h1>' "$trabajo/carpeta/m.html"; then
+  echo "ok: $programa --titulo"
+else
+  falla "--titulo: the title not escaped at the head of the report"
+fi
+rm -f "$trabajo/carpeta/"*
+memoria_no_se_puede() {  # PATH REASON
+  corre --eco --json="$trabajo/carpeta/r.jsonl" --memoria="$1" <"$ejemplo.entrada" >"$trabajo/salida" 2>"$trabajo/errores"
+  local estado=$?
+  local esperada="$programa: no se puede escribir «$1»: $2"
+  if [ "$estado" = 2 ] && [ ! -s "$trabajo/salida" ] &&
+    [ "$(cat "$trabajo/errores")" = "$esperada" ] && [ -z "$(ls -A "$trabajo/carpeta")" ]; then
+    echo "ok: $programa --memoria=$1"
+  else
+    falla "--memoria=$1: status $estado, error stream '$(cat "$trabajo/errores")', in the folder: $(ls -A "$trabajo/carpeta")"
+  fi
+}
+memoria_no_se_puede "$trabajo/carpeta/no/m.html" "no existe el archivo o el directorio"
+memoria_no_se_puede "$trabajo" "es un directorio"
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$trabajo/carpeta"
+  memoria_no_se_puede "$trabajo/carpeta/m.html" "acceso denegado"
+  chmod u+w "$trabajo/carpeta"
+fi
+if [ -z "${EMULADOR:-}" ]; then
+  # A device is written to as it is, and a write it refuses fails the
+  # session.
+  if [ -w /dev/full ]; then
+    corre --memoria=/dev/full <"$ejemplo.entrada" >/dev/null 2>"$trabajo/errores"
+    estado=$?
+    if [ "$estado" = 1 ] && [ -c /dev/full ] &&
+      [ "$(cat "$trabajo/errores")" = "$programa: error de escritura en «/dev/full»: no queda espacio en el dispositivo" ]; then
+      echo "ok: $programa --memoria=/dev/full"
+    else
+      falla "--memoria=/dev/full: status $estado, error stream '$(cat "$trabajo/errores")'"
+    fi
+  fi
+  # A file whose write fails half way is not put in place: what was there
+  # stays, and the file written beside it goes.
+  echo anterior >"$trabajo/carpeta/m.html"
+  (
+    trap '' XFSZ
+    ulimit -f 2
+    corre --memoria="$trabajo/carpeta/m.html" <"$ejemplo.entrada" >/dev/null 2>"$trabajo/errores"
+  )
+  estado=$?
+  if [ "$estado" = 1 ] && [ "$(cat "$trabajo/carpeta/m.html")" = anterior ] &&
+    [ "$(ls -A "$trabajo/carpeta")" = m.html ] &&
+    [ "$(cat "$trabajo/errores")" = "$programa: error de escritura en «$trabajo/carpeta/m.html»: archivo demasiado grande" ]; then
+    echo "ok: $programa --memoria=FILE, a write refused half way"
+  else
+    falla "--memoria=FILE, a write refused half way: status $estado, error stream '$(cat "$trabajo/errores")', in the folder: $(ls -A "$trabajo/carpeta")"
   fi
 fi
 

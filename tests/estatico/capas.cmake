@@ -13,12 +13,12 @@ string(REPLACE "|" ";" programas "${PROGRAMAS}")
 # The console, then the events of a session and their destinations, then
 # the session that carries them.
 set(orden mensajes.h flujo.h flujo_memoria.h codificacion.h calculo.h consola.h oyente.h
-          desarrollo_en_consola.h cinta.h registro.h registro_json.h sesion.h dialogo.h
+          desarrollo_en_consola.h cinta.h registro.h registro_json.h memoria.h sesion.h dialogo.h
           argumentos.h)
 # What each source of dialogo/ stands on: the rank of the header it
 # implements, or above the headers it needs.
 foreach(fuente IN ITEMS flujo_memoria codificacion consola desarrollo_en_consola cinta registro
-                        registro_json sesion argumentos)
+                        registro_json memoria sesion argumentos)
   list(FIND orden ${fuente}.h rango_${fuente}.cpp)
 endforeach()
 list(FIND orden sesion.h rango_sesion)
