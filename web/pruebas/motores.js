@@ -118,6 +118,13 @@ class ConPuppeteer {
   lee_portapapeles(vista) {
     return vista.evaluate(() => navigator.clipboard.readText());
   }
+
+  // How many images of that name the engine's accessibility tree holds, as
+  // its own query by name and role finds them; `entre`, the elements where
+  // a driver that asks element by element looks for them.
+  async imagenes_nombradas(vista, nombre) {
+    return (await vista.$$(`aria/${nombre}[role="image"]`)).length;
+  }
 }
 
 class Chromium extends ConPuppeteer {
@@ -324,6 +331,13 @@ class WebKit {
   }
 
   async permite_descargas() {}
+
+  // The same, from the role and name its driver computes for each element
+  // that may be one.
+  async imagenes_nombradas(vista, nombre, entre) {
+    const lista = await vista.accesibles(entre);
+    return lista.filter((e) => ['img', 'image'].includes(e.rol) && e.nombre === nombre).length;
+  }
 }
 
 function motor(nombre, trabajo, origen) {
