@@ -882,16 +882,136 @@
     copia(enlace(actual), 'El enlace quedó copiado: al abrirlo repite las respuestas dadas.');
   });
 
-  document.getElementById('descarga').addEventListener('click', () => {
-    const archivo = new Blob([actual.texto()], { type: 'text/plain;charset=utf-8' });
+  function descarga(contenido, tipo, nombre) {
     const vinculo = document.createElement('a');
-    vinculo.href = URL.createObjectURL(archivo);
-    vinculo.download = actual.nombre + (desarrollo ? '-sesion-con-desarrollo.txt' : '-sesion-sin-desarrollo.txt');
+    vinculo.href = URL.createObjectURL(new Blob([contenido], { type: tipo }));
+    vinculo.download = nombre;
     document.body.appendChild(vinculo);
     vinculo.click();
     vinculo.remove();
     setTimeout(() => URL.revokeObjectURL(vinculo.href), 60000);
+  }
+
+  document.getElementById('descarga').addEventListener('click', () => {
+    descarga(actual.texto(), 'text/plain;charset=utf-8',
+             actual.nombre + (desarrollo ? '-sesion-con-desarrollo.txt' : '-sesion-sin-desarrollo.txt'));
   });
+
+  // The calculation report: the program run anew on the answers of the
+  // session with --memoria=-, which writes the document on its standard
+  // output in place of the dialogue; the end of the answers ends it, as the
+  // end of its input would.
+  function escribe_memoria(sesion) {
+    const piezas = sesion.dado.map((p) => (p === null ? null : codifica.encode(p)));
+    const trozos = [];
+    const consola = {
+      lee(n) {
+        while (piezas.length > 0 && piezas[0] !== null && piezas[0].length === 0) piezas.shift();
+        if (piezas.length === 0 || piezas[0] === null) return Promise.resolve(null);
+        const primera = piezas[0];
+        if (primera.length <= n) {
+          piezas.shift();
+          return Promise.resolve(primera);
+        }
+        piezas[0] = primera.subarray(n);
+        return Promise.resolve(primera.subarray(0, n));
+      },
+      escribe(fd, bytes) {
+        if (fd === 1) trozos.push(bytes.slice());
+      },
+    };
+    return fabrica(sesion.nombre)
+      .then((hace) => hace({ consola }))
+      .then((programa) => programa.ejecuta(['--memoria=-']))
+      .then(() => {
+        const bytes = new Uint8Array(trozos.reduce((n, t) => n + t.length, 0));
+        let k = 0;
+        for (const t of trozos) {
+          bytes.set(t, k);
+          k += t.length;
+        }
+        return bytes;
+      });
+  }
+
+  // The report is shown as the page itself: the console and the page's
+  // styles go, the document's body and styles come in their place, so that
+  // it reads, zooms and prints as the document on its own does. Back at the
+  // console, all is as it was, the field and what is typed in it too.
+  const principal = document.querySelector('main');
+  const vista_memoria = document.getElementById('memoria-vista');
+  const documento_memoria = document.getElementById('memoria-documento');
+  const estilo_pagina = document.getElementById('estilo-pagina');
+  let memoria = null;
+  let escribiendo_memoria = false;
+
+  function muestra_memoria(nombre, bytes) {
+    const documento = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
+    memoria = { nombre, bytes, titulo: document.title, desplazado: window.scrollY };
+    for (const estilo of [...documento.head.querySelectorAll('style')]) {
+      estilo.dataset.memoria = '';
+      document.head.append(estilo);
+    }
+    estilo_pagina.sheet.disabled = true;
+    document.documentElement.classList.add('con-memoria');
+    documento_memoria.replaceChildren(...documento.body.childNodes);
+    document.title = documento.title;
+    principal.hidden = true;
+    vista_memoria.hidden = false;
+    window.scrollTo(0, 0);
+    documento_memoria.focus({ preventScroll: true });
+    // The browser's Back comes back to the console.
+    history.pushState({ memoria: true }, '');
+  }
+
+  function cierra_memoria() {
+    if (memoria === null) return;
+    for (const estilo of document.head.querySelectorAll('style[data-memoria]')) estilo.remove();
+    estilo_pagina.sheet.disabled = false;
+    document.documentElement.classList.remove('con-memoria');
+    documento_memoria.replaceChildren();
+    vista_memoria.hidden = true;
+    principal.hidden = false;
+    document.title = memoria.titulo;
+    window.scrollTo(0, memoria.desplazado);
+    memoria = null;
+    a_la_consola();
+    // The groups of screens laid out only when in sight take their sizes
+    // again in the frames that follow, which may move the field.
+    un_cuadro().then(un_cuadro).then(() => {
+      if (memoria === null) a_la_vista();
+    });
+  }
+
+  document.getElementById('memoria').addEventListener('click', () => {
+    if (escribiendo_memoria) return;
+    escribiendo_memoria = true;
+    const sesion = actual;
+    escribe_memoria(sesion).then(
+      (bytes) => {
+        escribiendo_memoria = false;
+        if (sesion === actual && memoria === null) muestra_memoria(sesion.nombre, bytes);
+      },
+      (error) => {
+        escribiendo_memoria = false;
+        sesion.avisa('No se pudo escribir la memoria de cálculo: ' + error, true);
+      });
+  });
+  const vuelve = () => {
+    if (history.state && history.state.memoria) history.back();
+    else cierra_memoria();
+  };
+  document.getElementById('memoria-vuelve').addEventListener('click', vuelve);
+  vista_memoria.addEventListener('keydown', (evento) => {
+    if (evento.key === 'Escape') vuelve();
+  });
+  window.addEventListener('popstate', () => {
+    if (!(history.state && history.state.memoria)) cierra_memoria();
+  });
+  document.getElementById('memoria-descarga').addEventListener('click', () => {
+    descarga(memoria.bytes, 'text/html;charset=utf-8', memoria.nombre + '-memoria.html');
+  });
+  document.getElementById('memoria-imprime').addEventListener('click', () => window.print());
 
   for (const boton of document.querySelectorAll('nav button')) {
     boton.addEventListener('click', () => elige(boton.dataset.programa));
@@ -987,6 +1107,7 @@
   // An address typed into an open page, or history walked to one: only the
   // program, and it is shown as it was; with answers, as on opening.
   window.addEventListener('hashchange', (evento) => {
+    cierra_memoria();
     const otra = lee_direccion(location.hash);
     if (otra.respuestas === null && otra.error === undefined) {
       if (otra.desarrollo) elige_desarrollo(true);

@@ -652,7 +652,7 @@ caso('on a small phone: the field, its keyboard and its buttons; a long answer e
 
 caso('Tab and Shift+Tab reach every control in order, and the field keeps no Tab', async (t, m) => {
   const vista = await abre(m);
-  const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'enlace',
+  const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'memoria', 'enlace',
                  'archivo', 'desarrollo', 'SUMMARY', 'campo', 'intro'];
   const ultimo = orden.length - 1;
   const ronda = async (n, atras) => {
@@ -1243,6 +1243,142 @@ caso('the working shown and hidden on 1,000 calculations in each program keeps t
   console.log(`${m.nombre}: the working on 3 × 1000 calculations, shown and hidden: written again in ` +
               cuadros.map((c) => `${c.total.toFixed(0)} ms (longest frame ${c.hueco.toFixed(0)} ms)`).join(' and '));
   assert.ok((await sesion(vista)) === antes, 'the session, its working shown and hidden again, is not as it was');
+  await cierra(vista);
+});
+
+// «Memoria de cálculo»: the report of the program shown is the program's
+// --memoria=- on the session's answers, byte for byte in its download, and
+// as the document those bytes make in the view (the .memoria.html files,
+// written by ecos.js from the native programs).
+const vista_de_memoria = (vista) => vista.evaluate(() => ({
+  titulo: document.title,
+  estilos: [...document.querySelectorAll('head style[data-memoria]')].map((e) => e.textContent),
+  cuerpo: document.getElementById('memoria-documento').innerHTML,
+  consola: !document.querySelector('main').hidden,
+}));
+const como_documento = (vista, texto) => vista.evaluate((t) => {
+  const d = new DOMParser().parseFromString(t, 'text/html');
+  return { titulo: d.title, estilos: [...d.head.querySelectorAll('style')].map((e) => e.textContent),
+           cuerpo: d.body.innerHTML, consola: false };
+}, texto);
+async function abre_memoria(vista) {
+  await vista.click('#memoria');
+  await vista.waitForFunction(() => !document.getElementById('memoria-vista').hidden, { timeout: 15000 });
+}
+
+caso('«Memoria de cálculo» shows the report as --memoria=- writes it, downloads and prints it, ' +
+     'and comes back to the console as it was', async (t, m) => {
+  const escrito = caso_de('barraje_flecha_cobre');
+  const esperado = fs.readFileSync(escrito.memoria);
+  const vista = await abre(m, { pantalla: '1366x657' });
+  // The calculation done, the program waiting at its menu, a line typed.
+  await vista.focus('#campo');
+  for (const linea of escrito.teclas.slice(0, -1)) await responde(vista, linea);
+  await vista.keyboard.type('12');
+  const antes = await sesion(vista);
+  const titulo = await vista.evaluate(() => document.title);
+
+  await abre_memoria(vista);
+  assert.deepStrictEqual(await vista_de_memoria(vista), await como_documento(vista, esperado.toString('utf8')));
+  assert.strictEqual(await foco(vista), 'memoria-documento');
+  await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-barraje-1366x657.png`) });
+
+  const archivo = path.join(m.descargas, 'barraje-memoria.html');
+  await m.permite_descargas(vista);
+  await vista.click('#memoria-descarga');
+  for (let k = 0; k < 100 && !fs.existsSync(archivo); k++) await pausa(50);
+  for (let k = 0; k < 20 && !fs.readFileSync(archivo).equals(esperado); k++) await pausa(50);
+  assert.ok(fs.readFileSync(archivo).equals(esperado), 'the downloaded report is not --memoria=-');
+
+  await vista.evaluate(axe);
+  const faltas = await vista.evaluate(() => globalThis.axe.run(document, {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+  }).then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
+  assert.deepStrictEqual(faltas, [], 'axe-core in the report');
+
+  // Printed, the report alone, every number of its results there.
+  await parte(t, m, 'printing', async () => {
+    const pdf = path.join(trabajo, `memoria-${m.nombre}.pdf`);
+    await vista.pdf({ path: pdf, format: 'A4' });
+    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' });
+    for (const cifra of ['0.269251', '0.683899', '0.2692515', '16925778', '196.85039']) {
+      assert.ok(texto.includes(cifra), `${cifra} is not on the printed report`);
+    }
+    for (const control of ['Volver a la consola', 'Descargar la memoria', 'Reiniciar el programa',
+                           'Finalizar el programa']) {
+      assert.ok(!texto.includes(control), `the printed report shows «${control}»`);
+    }
+  });
+
+  // Back, by the button, Escape or the browser's Back: the console as it
+  // was, the line typed still in the field, which has the focus again.
+  const de_vuelta = async (como) => {
+    await vista.waitForFunction(() => !document.querySelector('main').hidden, { timeout: 15000 });
+    assert.strictEqual(await sesion(vista), antes, como);
+    assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12', como);
+    assert.strictEqual(await foco(vista), 'campo', como);
+    assert.strictEqual(await vista.evaluate(() => document.title), titulo, como);
+    assert.deepStrictEqual(await vista.$$eval('head style[data-memoria]', (l) => l.length), 0, como);
+    let v;
+    for (let k = 0; k < 50 && !((v = await en_vista(vista)).campo && v.pregunta); k++) await pausa(20);
+    assert.deepStrictEqual([v.campo, v.pregunta], [true, true], `${como}: ${JSON.stringify(v)}`);
+  };
+  await vista.click('#memoria-vuelve');
+  await de_vuelta('by «Volver a la consola»');
+  await abre_memoria(vista);
+  await vista.keyboard.press('Escape');
+  await de_vuelta('by Escape');
+  await abre_memoria(vista);
+  await vista.evaluate(() => history.back());
+  await de_vuelta('by the browser\'s Back');
+  await cierra(vista);
+});
+
+// On a phone, the report of each program's session, a fault's too, is the
+// same bytes and reads in the width of the screen.
+caso('«Memoria de cálculo» on a phone, for each program and for a fault', async (t, m) => {
+  for (const nombre of ['aterrizaje_red_tierra', 'aislamiento_ciudad_de_mexico', 'barraje_division_entre_cero']) {
+    const escrito = caso_de(nombre);
+    const enlace = `#${escrito.programa}:${escrito.teclas.map((r) => encodeURIComponent(r).replace(/,/g, '%2C')).join(',')}`;
+    const vista = await abre(m, { pantalla: 'telefono', direccion: enlace });
+    await termina(vista);
+    await abre_memoria(vista);
+    assert.deepStrictEqual(await vista_de_memoria(vista),
+                           await como_documento(vista, fs.readFileSync(escrito.memoria, 'utf8')), nombre);
+    const ancho = await vista.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(ancho[0] <= ancho[1], `${nombre}: the report is ${ancho[0]} px wide on a ${ancho[1]} px screen`);
+    await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-${nombre}-telefono.png`) });
+    await cierra(vista);
+  }
+});
+
+// A session of 25 calculations, the worked examples of barraje one after
+// another: its report is shown within 300 ms of the click (the median of
+// three, the first of which also loads the fonts of its mathematics).
+caso('«Memoria de cálculo» of 25 calculations is shown within 300 ms', async (t, m) => {
+  const ejemplos = ejemplos_del_repositorio().filter((e) => e.programa === 'barraje');
+  const respuestas = [];
+  for (let k = 0; k < 25; k++) respuestas.push(...ejemplos[k % ejemplos.length].respuestas.slice(0, -1));
+  const vista = await abre(m, { direccion: `#barraje:${respuestas.map(encodeURIComponent).join(',')}` });
+  await espera(vista);
+  const tiempos = [];
+  for (let vez = 0; vez < 3; vez++) {
+    tiempos.push(await vista.evaluate(() => new Promise((listo) => {
+      const inicio = performance.now();
+      const mira = () => {
+        if (document.getElementById('memoria-vista').hidden) setTimeout(mira, 1);
+        else requestAnimationFrame(() => setTimeout(() => listo(performance.now() - inicio), 0));
+      };
+      document.getElementById('memoria').click();
+      mira();
+    })));
+    assert.strictEqual(await vista.$$eval('#memoria-documento section', (l) => l.length), 25);
+    await vista.click('#memoria-vuelve');
+    await vista.waitForFunction(() => !document.querySelector('main').hidden);
+  }
+  const mediana = [...tiempos].sort((a, b) => a - b)[1];
+  console.log(`${m.nombre}: the report of 25 calculations shown in ${tiempos.map((x) => x.toFixed(0)).join(', ')} ms`);
+  assert.ok(mediana < 300, `the report of 25 calculations took ${mediana.toFixed(0)} ms`);
   await cierra(vista);
 });
 
