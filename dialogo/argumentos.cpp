@@ -243,60 +243,70 @@ class Vigilado final : public Destino {
   bool fallo_ = false;
 };
 
+// Opens the report's file, if it is one: under its other name, `temporal`,
+// or as it is for a device. False, `orden.razon` saying why, where it
+// cannot be written.
+bool abre_memoria(Orden& orden, char* temporal, std::size_t tam_temporal) {
+  temporal[0] = '\0';
+  if (es_la_salida(orden.memoria)) {
+    orden.opciones.memoria_en_la_salida = true;
+    return true;
+  }
+  if (orden.memoria == nullptr) return true;
+  const std::string_view ruta = orden.memoria;
+  const Clase clase = clase_de(orden.memoria);
+  const char* abierto = orden.memoria;
+  // A folder would take the file until the end, and refuse it then; a
+  // device or a pipe has no place to be taken, and is written to as it is.
+  if (clase == Clase::carpeta) {
+    orden.razon = {mensajes::razones::directorio};
+    return false;
+  }
+  if (clase != Clase::otra) {
+    if (ruta.size() + parcial.size() >= tam_temporal) {
+      orden.razon = {mensajes::razones::nombre_largo};
+      return false;
+    }
+    std::memcpy(temporal, ruta.data(), ruta.size());
+    std::memcpy(temporal + ruta.size(), parcial.data(), parcial.size());
+    temporal[ruta.size() + parcial.size()] = '\0';
+    abierto = temporal;
+  }
+  Destino* const d = abre_archivo(abierto, orden.razon);
+  if (d == nullptr) {
+    temporal[0] = '\0';
+    return false;
+  }
+  orden.opciones.memoria = d;
+  orden.opciones.ruta_memoria = orden.memoria;
+  return true;
+}
+
 // Opens the files the options name, before the first question: a file
-// that cannot be written ends the command line there. The report's is
-// opened under its other name, `temporal`.
+// that cannot be written ends the command line there, and nothing is left
+// created. The report's first: its own file is the one that can go again
+// without touching any of the user's.
 void abre_archivos(Orden& orden, char* temporal, std::size_t tam_temporal) {
   const auto no_se_puede = [&](const char* ruta) {
     orden.respuesta = Respuesta::no_se_puede_escribir;
     orden.argumento = ruta;
   };
+  if (!abre_memoria(orden, temporal, tam_temporal)) return no_se_puede(orden.memoria);
   if (es_la_salida(orden.json)) {
     orden.opciones.registro_en_la_salida = true;
   } else if (orden.json != nullptr) {
     Destino* const d = abre_archivo(orden.json, orden.razon);
-    if (d == nullptr) return no_se_puede(orden.json);
+    if (d == nullptr) {
+      if (Destino* const m = orden.opciones.memoria) {
+        Razon r;
+        static_cast<void>(cierra_archivo(*m, r));
+        if (temporal[0] != '\0') borra_archivo(temporal);
+        orden.opciones.memoria = nullptr;
+      }
+      return no_se_puede(orden.json);
+    }
     orden.opciones.registro = d;
     orden.opciones.ruta_registro = orden.json;
-  }
-  if (es_la_salida(orden.memoria)) {
-    orden.opciones.memoria_en_la_salida = true;
-  } else if (orden.memoria != nullptr) {
-    const std::string_view ruta = orden.memoria;
-    const Clase clase = clase_de(orden.memoria);
-    // A folder would take the file until the end, and refuse it then; a
-    // device or a pipe has no place to be taken, and is written to as it is.
-    if (clase == Clase::carpeta) {
-      orden.razon = {mensajes::razones::directorio};
-    } else if (clase == Clase::otra) {
-      temporal[0] = '\0';
-      Destino* const d = abre_archivo(orden.memoria, orden.razon);
-      if (d != nullptr) {
-        orden.opciones.memoria = d;
-        orden.opciones.ruta_memoria = orden.memoria;
-        return;
-      }
-    } else if (ruta.size() + parcial.size() >= tam_temporal) {
-      orden.razon = {mensajes::razones::nombre_largo};
-    } else {
-      std::memcpy(temporal, ruta.data(), ruta.size());
-      std::memcpy(temporal + ruta.size(), parcial.data(), parcial.size());
-      temporal[ruta.size() + parcial.size()] = '\0';
-      Destino* const d = abre_archivo(temporal, orden.razon);
-      if (d != nullptr) {
-        orden.opciones.memoria = d;
-        orden.opciones.ruta_memoria = orden.memoria;
-        return;
-      }
-    }
-    // Nothing is left behind: the records' file, if opened, goes.
-    if (Destino* const j = orden.opciones.registro) {
-      Razon r;
-      static_cast<void>(cierra_archivo(*j, r));
-      borra_archivo(orden.json);
-      orden.opciones.registro = nullptr;
-    }
-    no_se_puede(orden.memoria);
   }
 }
 

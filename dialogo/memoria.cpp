@@ -48,10 +48,10 @@ constexpr std::string_view cabeza_2 =
     ".falla{margin:.8em 0;padding:.4em 1em;border-left:4px solid #a00;background:#fbeeee}\n"
     "figure.esquema{margin:1em 0}\n"
     "@media print,(min-width:46rem){"
-    ".salida{display:grid;grid-template-columns:minmax(0,1fr) minmax(0,22rem);column-gap:1.2rem;"
+    ".salida{display:grid;grid-template-columns:minmax(0,1fr) auto;column-gap:1.2rem;"
     "align-items:start}"
     ".salida>h3{grid-column:1/-1}"
-    "figure.esquema{grid-column:2;grid-row:2/span 9;margin:0}"
+    "figure.esquema{grid-column:2;grid-row:2/span 9;margin:0;width:min(22rem,45vw)}"
     "}\n"
     "figure.esquema svg{display:block;width:100%;max-width:30rem;height:auto}\n"
     "figcaption{font-size:.9rem}\n"
@@ -62,7 +62,7 @@ constexpr std::string_view cabeza_2 =
     "h2{margin-top:0}"
     "section+section{margin-top:1.2rem}"
     ".desarrollo math{margin:.25em 0;font-size:1em}"
-    "figure.esquema svg{max-width:8cm}"
+    "figure.esquema{width:8cm}"
     "table{font-size:9pt}"
     "th,td{padding:.1em .4em}"
     "section{break-inside:avoid;page-break-inside:avoid}"
@@ -476,7 +476,14 @@ void Memoria::pon_desarrollo(const Registro& r, bool& leido) {
   bool primero = true;
   leido = r.recorre(Entrada::paso, [&](const Entrada& e) {
     if (primero) {
-      pon("<h3>Desarrollo</h3>\n<div class=\"desarrollo\">\n");
+      // Wider than a phone, the working scrolls sideways: from the keyboard
+      // too.
+      pon("<h3 id=\"desarrollo-");
+      pon_numero(calculos_);
+      pon("\">Desarrollo</h3>\n<div class=\"desarrollo\" tabindex=\"0\" role=\"group\" "
+          "aria-labelledby=\"desarrollo-");
+      pon_numero(calculos_);
+      pon("\">\n");
       primero = false;
     }
     pon_paso(e);
@@ -528,6 +535,8 @@ void Memoria::pon_paso(const Entrada& e) {
   // A table's cells are set as text is, but these are the working's own
   // lines, set as display formulas.
   pon("<math display=\"block\"><mtable displaystyle=\"true\">");
+  // Row k holds "= part k + 1", the first row the first part before it too;
+  // a line of one part still has its row.
   for (std::size_t k = 0; k < std::max<std::size_t>(n, 2) - 1; ++k) {
     pon("<mtr><mtd>");
     if (k == 0 && n > 0) pon_parte(partes[0]);
@@ -959,9 +968,9 @@ void Memoria::pon_esquema(const Registro& r, bool& leido) {
     fin_rotulo();
     for (std::size_t k = 1; k <= 3; ++k) {
       const Cota& c = resultados[fase_a_tierra + k];
-      static constexpr const char* lugares[] = {"", "x=\"200\" y=\"120\"", "x=\"200\" y=\"140\"",
+      static constexpr const char* lugares[] = {"x=\"200\" y=\"120\"", "x=\"200\" y=\"140\"",
                                                 "x=\"200\" y=\"160\""};
-      rotulo(lugares[k]);
+      rotulo(lugares[k - 1]);
       cota(c);
       pon(" (");
       pon_texto(tras_la_unidad(c.linea.v()));

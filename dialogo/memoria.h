@@ -54,9 +54,15 @@ class Memoria final : public Representacion {
   // whatever is no character a document may hold (a byte that begins no
   // UTF-8 character, a control) standing as U+FFFD.
   void pon_texto(std::string_view t);
+  // A count, in decimal.
   void pon_numero(std::size_t n);
   // The head of the document, before its first section or its end.
   void empieza();
+  // The parts of a calculation's section, each from its own passes over the
+  // record: the data's table, the working, the results, the sketch (only
+  // for the calculations a drawing explains, once they reach what it
+  // shows). `leido` turns false where the record failed to give an entry
+  // back.
   void pon_datos(const Registro& r, bool& leido);
   void pon_desarrollo(const Registro& r, bool& leido);
   void pon_resultados(const Registro& r, bool& leido);

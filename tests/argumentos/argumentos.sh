@@ -220,6 +220,35 @@ memoria_no_se_puede() {  # PATH REASON
 }
 memoria_no_se_puede "$trabajo/carpeta/no/m.html" "no existe el archivo o el directorio"
 memoria_no_se_puede "$trabajo" "es un directorio"
+# A session that ends in a fault still puts its report in place, whole,
+# the fault its last calculation's end. (A division by zero in every
+# program's first calculation.)
+case $programa in
+  barraje) falla_aritmetica='1 1 10 0 5' ;;
+  aterrizaje) falla_aritmetica='1 100 0' ;;
+  aislamiento) falla_aritmetica='900 0 1 2300' ;;
+esac
+printf '%s\n' "$falla_aritmetica" | corre --memoria="$trabajo/carpeta/m.html" >/dev/null 2>"$trabajo/errores"
+estado=$?
+if [ "$estado" = 1 ] && [ "$(ls -A "$trabajo/carpeta")" = m.html ] &&
+  [ "$(tail -n 1 "$trabajo/carpeta/m.html")" = "</html>" ] &&
+  grep -qF '<p class="falla"><strong>El cálculo terminó en una falla:</strong> Floating point error: Divide by 0.</p>' "$trabajo/carpeta/m.html"; then
+  echo "ok: $programa --memoria=FILE, a fault"
+else
+  falla "--memoria=FILE, a fault: status $estado, in the folder: $(ls -A "$trabajo/carpeta")"
+fi
+rm -f "$trabajo/carpeta/"*
+# The records' file refused after the report's was opened: the report's
+# goes again.
+corre --memoria="$trabajo/carpeta/m.html" --json="$trabajo/carpeta/no/r.jsonl" <"$ejemplo.entrada" \
+  >"$trabajo/salida" 2>"$trabajo/errores"
+estado=$?
+if [ "$estado" = 2 ] && [ -z "$(ls -A "$trabajo/carpeta")" ] &&
+  [ "$(cat "$trabajo/errores")" = "$programa: no se puede escribir «$trabajo/carpeta/no/r.jsonl»: no existe el archivo o el directorio" ]; then
+  echo "ok: $programa --memoria=FILE --json=UNWRITABLE"
+else
+  falla "--memoria=FILE --json=UNWRITABLE: status $estado, error stream '$(cat "$trabajo/errores")', in the folder: $(ls -A "$trabajo/carpeta")"
+fi
 if [ "$(id -u)" != 0 ]; then
   chmod a-w "$trabajo/carpeta"
   memoria_no_se_puede "$trabajo/carpeta/m.html" "acceso denegado"
