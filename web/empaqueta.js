@@ -50,14 +50,17 @@ function como_script(texto) {
   return texto.replace(/\n\/\/# sourceMappingURL=.*\n?$/, '\n').replace(/<\/script/gi, '<\\/script');
 }
 
-// The programs go in as text, each run by the page when first chosen.
+// The programs go in gzipped, as base64, each unpacked and run by the page
+// when first chosen: as text, their machine code (itself base64 within
+// them) would make the page twice as large.
 let codigo = '';
 const nombres = [];
 for (const par of programas) {
   const [nombre, ruta] = par.split('=');
   nombres.push(nombre);
-  codigo += `<script type="text/plain" id="programa-${nombre}">\n` +
-    como_script(fs.readFileSync(ruta, 'utf8')) + '</script>\n';
+  const comprimido = zlib.gzipSync(fs.readFileSync(ruta), { level: 9 }).toString('base64');
+  codigo += `<script type="application/gzip" id="programa-${nombre}">\n` +
+    comprimido.replace(/.{1,1000}/g, '$&\n') + '</script>\n';
 }
 
 function como_texto(texto) {

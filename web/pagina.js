@@ -19,9 +19,17 @@
   // is seldom in sight: a group in sight is laid out whole.
   const por_grupo = 16;
   const sueltas = 2;
+  // A session written again goes at most this many bytes of answers to a
+  // read, and draws a frame after this many ms of work.
+  const por_turno = 1024;
+  const turno = 30;
+  // The characters of a stretch of a long screen.
+  const por_tramo = 16384;
   const codifica = new TextEncoder();
-  // How the programs start each line of the working, when asked to show it.
+  // How the programs start each line of the working, and what a screen
+  // reader says before each.
   const marca = '    \u00bb ';
+  const nombre_paso = 'Paso del desarrollo';
   // Where the choice to show the working is kept between visits.
   const clave_desarrollo = 'subestaciones.desarrollo';
 
@@ -33,19 +41,30 @@
   const reinicia = document.getElementById('reinicia');
   const casilla = document.getElementById('desarrollo');
 
-  // Each program's code is kept as text in the page and run the first time
-  // that program is chosen: the others cost nothing at start-up.
+  // Each program's code is kept packed in the page, and unpacked and run the
+  // first time that program is chosen: the others cost nothing at start-up.
   const fabricas = {};
   function fabrica(nombre) {
     if (fabricas[nombre] === undefined) {
       const codigo = document.getElementById('programa-' + nombre);
-      const script = document.createElement('script');
-      script.textContent = codigo.textContent;
-      document.head.appendChild(script);
-      codigo.remove();
-      fabricas[nombre] = globalThis['subestaciones_' + nombre];
+      fabricas[nombre] = desempaca(codigo.textContent).then((texto) => {
+        const script = document.createElement('script');
+        script.textContent = texto;
+        document.head.appendChild(script);
+        codigo.remove();
+        return globalThis['subestaciones_' + nombre];
+      });
     }
     return fabricas[nombre];
+  }
+
+  // gzip as base64, to text (atob skips the line breaks).
+  function desempaca(base64) {
+    const binario = atob(base64);
+    const bytes = new Uint8Array(binario.length);
+    for (let k = 0; k < binario.length; k++) bytes[k] = binario.charCodeAt(k);
+    const flujo = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(flujo).text();
   }
 
   // The part of `texto` at its end that may be the start of a clearing code
@@ -64,11 +83,11 @@
     return texto.replaceAll('&', '&amp;').replaceAll('<', '&lt;').replaceAll('>', '&gt;');
   }
 
-  // The working's lines, each in an element of its own that sets it apart
-  // and that a screen reader announces as a step (by its style, which adds
-  // nothing to the text): the text itself stays the program's bytes, to
-  // copy, select and print as written. `texto` is whole lines but maybe
-  // its last.
+  // The working's lines, each in a box of its own, which sets it apart by a
+  // rule for all of its lines, and which begins with an empty image named
+  // for a screen reader, to announce the step: the text itself stays the
+  // program's bytes, to copy, select and print as written. `texto` is whole
+  // lines but maybe its last.
   function con_pasos(texto) {
     const fragmento = document.createDocumentFragment();
     if (!texto.includes(marca)) {
@@ -85,7 +104,10 @@
       llano = '';
       const paso = document.createElement('span');
       paso.className = 'paso';
-      paso.textContent = linea.endsWith('\n') ? linea.slice(0, -1) : linea;
+      const nombre = document.createElement('span');
+      nombre.setAttribute('role', 'img');
+      nombre.setAttribute('aria-label', nombre_paso);
+      paso.append(nombre, linea.endsWith('\n') ? linea.slice(0, -1) : linea);
       fragmento.append(paso);
       if (linea.endsWith('\n')) llano = '\n';
     }
@@ -96,9 +118,8 @@
   // The same for markup, already escaped: its lines are the text's.
   function marcado_con_pasos(marcado) {
     if (!marcado.includes(marca)) return marcado;
-    return marcado.split('\n')
-      .map((l) => (l.startsWith(marca) ? '<span class="paso">' + l + '</span>' : l))
-      .join('\n');
+    const abre = '<span class="paso"><span role="img" aria-label="' + nombre_paso + '"></span>';
+    return marcado.split('\n').map((l) => (l.startsWith(marca) ? abre + l + '</span>' : l)).join('\n');
   }
 
   // Whether the programs show their working: the reader's last choice, if
@@ -134,11 +155,17 @@
       this.borrador = '';
       // The answers given, a line each, for the link that replays them.
       this.respuestas = [];
+      // Whether any was typed (pasted, or read from a file) rather than
+      // replayed from a link: only those would be lost with the session.
+      this.escrito = false;
       // What the program was given, as given (null: the end of the input),
-      // to replay the session with or without its working.
+      // to run it again on the same answers.
       this.dado = [];
       this.listas = [];
       this.lector = null;
+      this.al_paso = false;
+      this.anterior = null;
+      this.cediendo = false;
       this.fin_leido = false;
       this.ultimo_error = '';
       // The start of a clearing code that a write cut off.
@@ -154,6 +181,8 @@
       this.registro.hidden = true;
       this.pregunta = document.createElement('span');
       this.pregunta.className = 'pregunta';
+      // The characters of the current screen's lines that are in no stretch.
+      this.suelto = 0;
       this.pantalla = null;
       this.nueva_pantalla();
       registros.appendChild(this.registro);
@@ -172,6 +201,7 @@
       }
       this.fija('');
       if (this.pantalla.firstChild === this.pregunta) return;
+      this.suelto = 0;
       const anterior = document.createElement('div');
       anterior.className = 'pantalla';
       while (this.pantalla.firstChild !== this.pregunta) anterior.appendChild(this.pantalla.firstChild);
@@ -243,11 +273,27 @@
     muestra() {
       const pendientes = this.pendientes;
       this.pendientes = [];
-      for (const p of pendientes) {
-        if (p.error !== undefined) this.fija(p.error);
-        else this.pon_texto(p.texto);
-      }
+      for (const p of pendientes) this.pon_pendiente(p);
       if (this === actual && pendientes.length > 0) etiqueta_campo();
+    }
+
+    pon_pendiente(p) {
+      if (p.error !== undefined) this.fija(p.error);
+      else this.pon_texto(p.texto);
+    }
+
+    // The same, `turno` ms of it at a time, with a frame drawn between.
+    async muestra_al_paso() {
+      while (this.vigente && this.pendientes.length > 0) {
+        const inicio = performance.now();
+        while (this.pendientes.length > 0 && performance.now() - inicio < turno) {
+          this.pon_pendiente(this.pendientes.shift());
+        }
+        if (this.pendientes.length > 0) {
+          this.ocupada();
+          await un_cuadro();
+        }
+      }
     }
 
     // Text that may hold clearing codes. A batch of answers makes the
@@ -314,8 +360,41 @@
       if (texto === '') return;
       const todo = this.pregunta.textContent + texto;
       const fin = todo.lastIndexOf('\n') + 1;
-      if (fin > 0) this.pregunta.before(con_pasos(todo.slice(0, fin)));
+      if (fin > 0) {
+        this.pregunta.before(con_pasos(todo.slice(0, fin)));
+        this.suelto += fin;
+        if (this.suelto > 2 * por_tramo) this.en_tramos();
+      }
       this.pregunta.textContent = todo.slice(fin);
+    }
+
+    // A screen that goes on and on (aislamiento writes each calculation below
+    // the last) keeps its earlier lines in stretches, each laid out only when
+    // scrolled to, as the groups of screens are; the lines nearest the
+    // waiting one stay loose, for the same reason as the screens nearest the
+    // current one. A stretch is an inline box, and holds whole lines: the
+    // text around it, selected and copied, is the text as written.
+    en_tramos() {
+      let primero = this.pantalla.firstChild;
+      while (primero.nodeType === Node.ELEMENT_NODE && primero.classList.contains('tramo')) {
+        primero = primero.nextSibling;
+      }
+      while (this.suelto > 2 * por_tramo) {
+        const tramo = document.createElement('span');
+        tramo.className = 'tramo';
+        primero.before(tramo);
+        let largo = 0;
+        let linea_entera = false;
+        while (primero !== this.pregunta && (largo < por_tramo || !linea_entera)) {
+          const siguiente = primero.nextSibling;
+          const texto = primero.textContent;
+          largo += texto.length;
+          linea_entera = texto.endsWith('\n');
+          tramo.append(primero);
+          primero = siguiente;
+        }
+        this.suelto -= largo;
+      }
     }
 
     // The session's text as the program wrote it, without clearing codes:
@@ -340,7 +419,11 @@
     }
 
     entrega() {
-      if (this.lector === null || !this.vigente) return;
+      if (this.lector === null || !this.vigente || this.cediendo) return;
+      if (this.al_paso && (this.listas.length === 0 || performance.now() - this.desde > turno)) {
+        this.cede();
+        return;
+      }
       if (this.listas.length === 0) {
         this.muestra();
         this.pon_estado('espera');
@@ -352,7 +435,8 @@
         }
         return;
       }
-      const { n, resuelve } = this.lector;
+      const { resuelve } = this.lector;
+      const n = this.al_paso ? Math.min(this.lector.n, por_turno) : this.lector.n;
       this.lector = null;
       this.pon_estado('ocupado');
       const primera = this.listas[0];
@@ -369,10 +453,71 @@
       }
     }
 
+    // Written again on the answers it had been given, in place of the log
+    // `anterior`, which stays in sight until this one has caught up: the
+    // program gets the answers a little at a time, and each `turno` ms of
+    // work the page puts what it has written into this log, out of sight, a
+    // turn at a time too, and draws a frame. Past the first turn, the notice
+    // tells what is going on.
+    escribe_al_paso(anterior, con_desarrollo) {
+      this.al_paso = true;
+      this.anterior = anterior;
+      this.desde = performance.now();
+      this.aviso_del_paso = con_desarrollo ? 'Escribiendo la sesión de nuevo, con el desarrollo…' :
+        'Escribiendo la sesión de nuevo, sin el desarrollo…';
+    }
+
+    // The log in sight: the earlier one while this one catches up.
+    en_vista() {
+      return this.anterior || this.registro;
+    }
+
+    // What has been written is shown, and once the answers given are all
+    // read, the pace ends; then the reads go on.
+    cede() {
+      this.cediendo = true;
+      const al_dia = this.listas.length === 0;
+      this.muestra_al_paso()
+        .then(() => {
+          if (al_dia) return undefined;
+          this.ocupada();
+          return un_cuadro();
+        })
+        .then(() => {
+          this.cediendo = false;
+          if (al_dia) this.fin_del_paso();
+          this.desde = performance.now();
+          this.entrega();
+        });
+    }
+
+    ocupada() {
+      if (this.aviso === '') this.avisa(this.aviso_del_paso, false);
+    }
+
+    // Caught up: this log takes the place of the earlier one. The focus,
+    // which had nowhere to go meanwhile but the notice, goes on to the field.
+    fin_del_paso() {
+      if (!this.al_paso) return;
+      this.al_paso = false;
+      if (this.aviso === this.aviso_del_paso) this.avisa('', false);
+      const anterior = this.anterior;
+      this.anterior = null;
+      this.muestra();
+      anterior.replaceWith(this.registro);
+      this.registro.hidden = this !== actual;
+      if (this !== actual) return;
+      etiqueta_campo();
+      if (document.activeElement === aviso || document.activeElement === document.body) a_la_consola();
+      else a_la_vista();
+    }
+
     // Answers for the program, whole lines; the last may lack its line break
-    // (Ctrl-D after it sends it as it is).
-    envia(texto) {
+    // (Ctrl-D after it sends it as it is). `escrito` is false for those of a
+    // link.
+    envia(texto, escrito = true) {
       if (this.estado === 'terminado' || !this.vigente) return;
+      if (escrito) this.escrito = true;
       const lineas = texto.split('\n');
       if (lineas[lineas.length - 1] === '') lineas.pop();
       this.respuestas.push(...lineas);
@@ -407,15 +552,18 @@
     arranca(argumentos) {
       const esta = this;
       Promise.resolve()
-        .then(() => fabrica(esta.nombre)({ consola: esta }))
+        .then(() => fabrica(esta.nombre))
+        .then((hace) => hace({ consola: esta }))
         .then((programa) => {
           if (!esta.vigente) return undefined;
           esta.pon_estado('ocupado');
           return programa.ejecuta(argumentos);
         })
         .then(
-          (estado) => {
+          async (estado) => {
             if (!esta.vigente || estado === undefined) return;
+            if (esta.al_paso) await esta.muestra_al_paso();
+            if (!esta.vigente) return;
             esta.muestra();
             let texto;
             if (estado === 0 && esta.fin_leido) {
@@ -442,14 +590,25 @@
       const tenia_foco = document.activeElement === campo;
       this.pon_estado('terminado');
       this.avisa(texto, problema);
+      this.fin_del_paso();
       if (this !== actual) return;
-      // The end and its reason are told below the session.
+      // The end and its reason are told below the session, where the focus
+      // goes from the field that has gone: in view, read out, and with
+      // nothing that the next key would set off.
       aviso.scrollIntoView({ block: 'nearest' });
-      if (tenia_foco) reinicia.focus({ preventScroll: true });
+      if (tenia_foco) aviso.focus({ preventScroll: true });
     }
   }
 
   const sesiones = {};
+
+  // Once the next frame is drawn (at once, in a page that draws none).
+  function un_cuadro() {
+    return new Promise((listo) => {
+      if (document.hidden) setTimeout(listo, 0);
+      else requestAnimationFrame(() => setTimeout(listo, 0));
+    });
+  }
 
   function muestra_aviso() {
     aviso.textContent = actual.aviso;
@@ -490,12 +649,12 @@
     }
     const esta = sesiones[nombre];
     if (actual !== null && actual !== esta) {
-      actual.registro.hidden = true;
+      actual.en_vista().hidden = true;
       actual.borrador = campo.value;
     }
     if (actual !== esta) campo.value = esta.borrador;
     actual = esta;
-    esta.registro.hidden = false;
+    esta.en_vista().hidden = false;
     esta.pregunta.after(respuesta);
     esta.pon_estado(esta.estado);
     muestra_aviso();
@@ -511,6 +670,7 @@
     if (sesiones[nombre] !== undefined) {
       sesiones[nombre].vigente = false;
       sesiones[nombre].registro.remove();
+      if (sesiones[nombre].anterior) sesiones[nombre].anterior.remove();
       delete sesiones[nombre];
     }
     if (actual !== null && actual.nombre === nombre) actual = null;
@@ -522,7 +682,8 @@
   // started runs again with the other option on the answers it was given,
   // which give the same session, as the programs are deterministic: what
   // is typed and not sent stays in the field, and the program shown stays
-  // shown.
+  // shown. A long session takes a while to write again: it is written at a
+  // pace that leaves the page drawing and answering meanwhile, and says so.
   function pon_desarrollo(si) {
     casilla.checked = si;
     if (si === desarrollo) return;
@@ -536,16 +697,31 @@
       vieja.vigente = false;
       const nueva_sesion = new Sesion(nombre);
       nueva_sesion.borrador = borrador;
-      vieja.registro.replaceWith(nueva_sesion.registro);
+      nueva_sesion.escrito = vieja.escrito;
+      if (vieja.anterior) vieja.registro.remove();
+      nueva_sesion.escribe_al_paso(vieja.en_vista(), si);
       sesiones[nombre] = nueva_sesion;
       if (vieja === mostrada) actual = null;
       nueva_sesion.arranca(argumentos());
       for (const pieza of dado) {
         if (pieza === null) nueva_sesion.termina_entrada();
-        else nueva_sesion.envia(pieza);
+        else nueva_sesion.envia(pieza, false);
       }
     }
     if (mostrada !== null) activa(mostrada.nombre);
+  }
+
+  // Where the focus goes once the console has changed under it: to the
+  // field, or to the notice when the program has ended or its session is
+  // being written again.
+  function a_la_consola() {
+    if (actual.estado === 'terminado' || actual.al_paso) {
+      aviso.scrollIntoView({ block: 'nearest' });
+      aviso.focus({ preventScroll: true });
+    } else {
+      campo.focus({ preventScroll: true });
+      a_la_vista();
+    }
   }
 
   function elige(nombre) {
@@ -641,14 +817,17 @@
     if (!respuesta.hidden) campo.focus({ preventScroll: true });
   });
 
-  function con_respuestas(sesion) {
-    return sesion !== null && sesion !== undefined && sesion.respuestas.length > 0;
+  // Whether a session holds anything typed, sent or still in the field: a
+  // link's answers are the link's, and come back with it.
+  function con_algo_escrito(sesion) {
+    if (sesion === null || sesion === undefined) return false;
+    return sesion.escrito || (sesion === actual ? campo.value : sesion.borrador) !== '';
   }
 
   // Whether the session of that program may be thrown away: asked only if
-  // it has answers.
+  // something typed would be lost.
   function puede_borrar(nombre, despues) {
-    return !con_respuestas(sesiones[nombre]) ||
+    return !con_algo_escrito(sesiones[nombre]) ||
       window.confirm('¿Borrar la sesión de ' + nombre + ', con sus respuestas, y empezar el programa ' +
                      'de nuevo' + despues + '?');
   }
@@ -659,7 +838,7 @@
     campo.focus({ preventScroll: true });
   });
   window.addEventListener('beforeunload', (evento) => {
-    if (Object.values(sesiones).some(con_respuestas)) {
+    if (Object.values(sesiones).some(con_algo_escrito)) {
       evento.preventDefault();
       evento.returnValue = '';
     }
@@ -703,16 +882,136 @@
     copia(enlace(actual), 'El enlace quedó copiado: al abrirlo repite las respuestas dadas.');
   });
 
-  document.getElementById('descarga').addEventListener('click', () => {
-    const archivo = new Blob([actual.texto()], { type: 'text/plain;charset=utf-8' });
+  function descarga(contenido, tipo, nombre) {
     const vinculo = document.createElement('a');
-    vinculo.href = URL.createObjectURL(archivo);
-    vinculo.download = actual.nombre + '-sesion.txt';
+    vinculo.href = URL.createObjectURL(new Blob([contenido], { type: tipo }));
+    vinculo.download = nombre;
     document.body.appendChild(vinculo);
     vinculo.click();
     vinculo.remove();
     setTimeout(() => URL.revokeObjectURL(vinculo.href), 60000);
+  }
+
+  document.getElementById('descarga').addEventListener('click', () => {
+    descarga(actual.texto(), 'text/plain;charset=utf-8',
+             actual.nombre + (desarrollo ? '-sesion-con-desarrollo.txt' : '-sesion-sin-desarrollo.txt'));
   });
+
+  // The calculation report: the program run anew on the answers of the
+  // session with --memoria=-, which writes the document on its standard
+  // output in place of the dialogue; the end of the answers ends it, as the
+  // end of its input would.
+  function escribe_memoria(sesion) {
+    const piezas = sesion.dado.map((p) => (p === null ? null : codifica.encode(p)));
+    const trozos = [];
+    const consola = {
+      lee(n) {
+        while (piezas.length > 0 && piezas[0] !== null && piezas[0].length === 0) piezas.shift();
+        if (piezas.length === 0 || piezas[0] === null) return Promise.resolve(null);
+        const primera = piezas[0];
+        if (primera.length <= n) {
+          piezas.shift();
+          return Promise.resolve(primera);
+        }
+        piezas[0] = primera.subarray(n);
+        return Promise.resolve(primera.subarray(0, n));
+      },
+      escribe(fd, bytes) {
+        if (fd === 1) trozos.push(bytes.slice());
+      },
+    };
+    return fabrica(sesion.nombre)
+      .then((hace) => hace({ consola }))
+      .then((programa) => programa.ejecuta(['--memoria=-']))
+      .then(() => {
+        const bytes = new Uint8Array(trozos.reduce((n, t) => n + t.length, 0));
+        let k = 0;
+        for (const t of trozos) {
+          bytes.set(t, k);
+          k += t.length;
+        }
+        return bytes;
+      });
+  }
+
+  // The report is shown as the page itself: the console and the page's
+  // styles go, the document's body and styles come in their place, so that
+  // it reads, zooms and prints as the document on its own does. Back at the
+  // console, all is as it was, the field and what is typed in it too.
+  const principal = document.querySelector('main');
+  const vista_memoria = document.getElementById('memoria-vista');
+  const documento_memoria = document.getElementById('memoria-documento');
+  const estilo_pagina = document.getElementById('estilo-pagina');
+  let memoria = null;
+  let escribiendo_memoria = false;
+
+  function muestra_memoria(nombre, bytes) {
+    const documento = new DOMParser().parseFromString(new TextDecoder().decode(bytes), 'text/html');
+    memoria = { nombre, bytes, titulo: document.title, desplazado: window.scrollY };
+    for (const estilo of [...documento.head.querySelectorAll('style')]) {
+      estilo.dataset.memoria = '';
+      document.head.append(estilo);
+    }
+    estilo_pagina.sheet.disabled = true;
+    document.documentElement.classList.add('con-memoria');
+    documento_memoria.replaceChildren(...documento.body.childNodes);
+    document.title = documento.title;
+    principal.hidden = true;
+    vista_memoria.hidden = false;
+    window.scrollTo(0, 0);
+    documento_memoria.focus({ preventScroll: true });
+    // The browser's Back comes back to the console.
+    history.pushState({ memoria: true }, '');
+  }
+
+  function cierra_memoria() {
+    if (memoria === null) return;
+    for (const estilo of document.head.querySelectorAll('style[data-memoria]')) estilo.remove();
+    estilo_pagina.sheet.disabled = false;
+    document.documentElement.classList.remove('con-memoria');
+    documento_memoria.replaceChildren();
+    vista_memoria.hidden = true;
+    principal.hidden = false;
+    document.title = memoria.titulo;
+    window.scrollTo(0, memoria.desplazado);
+    memoria = null;
+    a_la_consola();
+    // The groups of screens laid out only when in sight take their sizes
+    // again in the frames that follow, which may move the field.
+    un_cuadro().then(un_cuadro).then(() => {
+      if (memoria === null) a_la_vista();
+    });
+  }
+
+  document.getElementById('memoria').addEventListener('click', () => {
+    if (escribiendo_memoria) return;
+    escribiendo_memoria = true;
+    const sesion = actual;
+    escribe_memoria(sesion).then(
+      (bytes) => {
+        escribiendo_memoria = false;
+        if (sesion === actual && memoria === null) muestra_memoria(sesion.nombre, bytes);
+      },
+      (error) => {
+        escribiendo_memoria = false;
+        sesion.avisa('No se pudo escribir la memoria de cálculo: ' + error, true);
+      });
+  });
+  const vuelve = () => {
+    if (history.state && history.state.memoria) history.back();
+    else cierra_memoria();
+  };
+  document.getElementById('memoria-vuelve').addEventListener('click', vuelve);
+  vista_memoria.addEventListener('keydown', (evento) => {
+    if (evento.key === 'Escape') vuelve();
+  });
+  window.addEventListener('popstate', () => {
+    if (!(history.state && history.state.memoria)) cierra_memoria();
+  });
+  document.getElementById('memoria-descarga').addEventListener('click', () => {
+    descarga(memoria.bytes, 'text/html;charset=utf-8', memoria.nombre + '-memoria.html');
+  });
+  document.getElementById('memoria-imprime').addEventListener('click', () => window.print());
 
   for (const boton of document.querySelectorAll('nav button')) {
     boton.addEventListener('click', () => elige(boton.dataset.programa));
@@ -768,6 +1067,7 @@
     estado: () => actual.estado,
     enlace: () => enlace(actual),
     desarrollo: () => desarrollo,
+    al_paso: () => Object.values(sesiones).some((s) => s.al_paso),
   };
 
   // What an address does, on opening the page and in a page already open:
@@ -784,7 +1084,7 @@
       sesion.avisa(direccion.error + ' La sesión empieza vacía.', true);
       history.replaceState(null, '', '#' + direccion.nombre);
     } else if (con_enlace) {
-      sesion.envia(direccion.respuestas.map((r) => r + '\n').join(''));
+      sesion.envia(direccion.respuestas.map((r) => r + '\n').join(''), false);
     }
     campo.focus({ preventScroll: true });
     return true;
@@ -797,13 +1097,17 @@
     guarda_preferencia(si);
     pon_desarrollo(si);
   }
-  casilla.addEventListener('change', () => elige_desarrollo(casilla.checked));
+  casilla.addEventListener('change', () => {
+    elige_desarrollo(casilla.checked);
+    a_la_consola();
+  });
 
   sigue(lee_direccion(location.hash));
 
   // An address typed into an open page, or history walked to one: only the
   // program, and it is shown as it was; with answers, as on opening.
   window.addEventListener('hashchange', (evento) => {
+    cierra_memoria();
     const otra = lee_direccion(location.hash);
     if (otra.respuestas === null && otra.error === undefined) {
       if (otra.desarrollo) elige_desarrollo(true);

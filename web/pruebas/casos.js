@@ -5,7 +5,8 @@
 // followed by Enter, except one that ends with Ctrl-D. The program ends after
 // the last line, with the case's "estado" (0 when not given). A case marked
 // "ejemplo" is its program's worked example, typed on every screen size; one
-// marked "desarrollo" runs with the working shown.
+// marked "desarrollo" runs with the working shown; one marked "memoria" has
+// its calculation report written down too.
 'use strict';
 
 const fs = require('fs');
@@ -24,6 +25,7 @@ function casos() {
       ...caso,
       teclas,
       eco: path.join(__dirname, caso.nombre + '.eco'),
+      memoria: caso.memoria ? path.join(__dirname, caso.nombre + '.memoria.html') : undefined,
     };
   });
 }

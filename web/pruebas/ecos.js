@@ -3,7 +3,9 @@
 // bytes the case's keys give, its standard output and error
 // stream together in the order written (<case>.eco). The page runs the same
 // program with its echo on and shows both streams, so its session must hold
-// these bytes exactly.
+// these bytes exactly. For a case marked "memoria", also the calculation
+// report that --memoria=- writes for the same bytes (<case>.memoria.html),
+// which the page's report must be byte for byte.
 //
 //   node ecos.js BINDIR              writes the files
 //   node ecos.js --comprueba BINDIR  checks that the files still hold
@@ -27,6 +29,19 @@ if (bin === undefined) {
 }
 
 let fallos = 0;
+// Writes the file, or checks that it still holds what the program wrote.
+function anota(caso, archivo, texto) {
+  if (!comprueba) {
+    fs.writeFileSync(archivo, texto);
+    console.log(`wrote ${path.basename(archivo)}`);
+  } else if (!fs.existsSync(archivo) || fs.readFileSync(archivo, 'utf8') !== texto) {
+    console.log(`FAIL: ${path.basename(archivo)} differs from what the program writes:`);
+    console.log(texto.replace(/^/gm, '  | '));
+    fallos++;
+  } else {
+    console.log(`checked ${path.basename(archivo)}`);
+  }
+}
 for (const caso of casos()) {
   // Both streams into one pipe, as the page receives them.
   const opciones = caso.desarrollo ? '--eco --desarrollo' : '--eco';
@@ -37,15 +52,18 @@ for (const caso of casos()) {
   if (r.status !== caso.estado) {
     console.log(`FAIL: ${caso.nombre} ended with status ${r.status}, not ${caso.estado}`);
     fallos++;
-  } else if (!comprueba) {
-    fs.writeFileSync(caso.eco, r.stdout);
-    console.log(`wrote ${caso.nombre}`);
-  } else if (!fs.existsSync(caso.eco) || fs.readFileSync(caso.eco, 'utf8') !== r.stdout) {
-    console.log(`FAIL: ${path.basename(caso.eco)} differs from what --eco writes:`);
-    console.log(r.stdout.replace(/^/gm, '  | '));
-    fallos++;
-  } else {
-    console.log(`checked ${caso.nombre}`);
+    continue;
+  }
+  anota(caso, caso.eco, r.stdout);
+  if (caso.memoria) {
+    const m = spawnSync(path.resolve(bin, caso.programa), ['--memoria=-'], { input: entrada(caso.teclas),
+                                                                          encoding: 'utf8' });
+    if (m.status !== caso.estado) {
+      console.log(`FAIL: ${caso.nombre} --memoria=- ended with status ${m.status}, not ${caso.estado}`);
+      fallos++;
+    } else {
+      anota(caso, caso.memoria, m.stdout);
+    }
   }
 }
 process.exitCode = fallos === 0 ? 0 : 1;

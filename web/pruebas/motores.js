@@ -118,6 +118,13 @@ class ConPuppeteer {
   lee_portapapeles(vista) {
     return vista.evaluate(() => navigator.clipboard.readText());
   }
+
+  // How many images of that name the engine's accessibility tree holds, as
+  // its own query by name and role finds them; `entre`, the elements where
+  // a driver that asks element by element looks for them.
+  async imagenes_nombradas(vista, nombre) {
+    return (await vista.$$(`aria/${nombre}[role="image"]`)).length;
+  }
 }
 
 class Chromium extends ConPuppeteer {
@@ -238,35 +245,60 @@ class WebKit {
 
   async navegador(pantalla, esquema) {
     const tipo = this.tipo(pantalla, esquema);
-    if (this.navegadores[tipo] === undefined) {
-      this.navegadores[tipo] = (async () => {
-        if (this.pantalla === null) this.pantalla = pantalla_virtual(path.join(this.trabajo, 'casa-x'));
-        const { display } = await this.pantalla;
-        const casa = path.join(this.trabajo, 'casa-' + tipo);
-        const env = entorno(casa, { DISPLAY: display, GDK_SCALE: String(pantalla.deviceScaleFactor || 1),
-                                    GDK_BACKEND: 'x11' });
-        // MiniBrowser's toolbar would keep its window at least 447 px wide,
-        // more than a phone's screen: its widgets are shrunk to almost
-        // nothing, which leaves the page as it is.
-        fs.mkdirSync(path.join(env.XDG_CONFIG_HOME, 'gtk-3.0'), { recursive: true });
-        fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'gtk-3.0', 'gtk.css'),
-          '*:not(webkitwebview) { min-width: 0; min-height: 0; margin: 0; padding: 0; border-width: 0; ' +
-          'font-size: 1px; -gtk-icon-transform: scale(0.1); }\n');
-        // Downloads go to the user's download folder, which is named here.
-        fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'user-dirs.dirs'),
-                         `XDG_DOWNLOAD_DIR="${this.descargas}"\n`);
-        const navegador = await webdriver.Navegador.lanza({
-          driver: busca('WEBKITWEBDRIVER', ['WebKitWebDriver'], 'webkit2gtk-driver'),
-          env, args: esquema === 'dark' ? ['--dark-mode'] : [],
-        });
-        navegador.version = `WebKitGTK ${navegador.capacidades.browserVersion} (MiniBrowser)`;
-        return navegador;
-      })();
-    }
+    if (this.navegadores[tipo] === undefined) this.navegadores[tipo] = this.lanza(pantalla, esquema, tipo);
     return this.navegadores[tipo];
   }
 
-  async pagina({ pantalla, esquema = 'light' }) {
+  lanza(pantalla, esquema, tipo) {
+    return (async () => {
+      if (this.pantalla === null) this.pantalla = pantalla_virtual(path.join(this.trabajo, 'casa-x'));
+      const { display } = await this.pantalla;
+      const casa = path.join(this.trabajo, 'casa-' + tipo);
+      const env = entorno(casa, { DISPLAY: display, GDK_SCALE: String(pantalla.deviceScaleFactor || 1),
+                                  GDK_BACKEND: 'x11' });
+      // MiniBrowser's toolbar would keep its window at least 447 px wide,
+      // more than a phone's screen: its widgets are shrunk to almost
+      // nothing, which leaves the page as it is.
+      fs.mkdirSync(path.join(env.XDG_CONFIG_HOME, 'gtk-3.0'), { recursive: true });
+      fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'gtk-3.0', 'gtk.css'),
+        '*:not(webkitwebview) { min-width: 0; min-height: 0; margin: 0; padding: 0; border-width: 0; ' +
+        'font-size: 1px; -gtk-icon-transform: scale(0.1); }\n');
+      // Downloads go to the user's download folder, which is named here.
+      fs.writeFileSync(path.join(env.XDG_CONFIG_HOME, 'user-dirs.dirs'),
+                       `XDG_DOWNLOAD_DIR="${this.descargas}"\n`);
+      const navegador = await webdriver.Navegador.lanza({
+        driver: busca('WEBKITWEBDRIVER', ['WebKitWebDriver'], 'webkit2gtk-driver'),
+        env, args: esquema === 'dark' ? ['--dark-mode'] : [],
+      });
+      navegador.version = `WebKitGTK ${navegador.capacidades.browserVersion} (MiniBrowser)`;
+      return navegador;
+    })();
+  }
+
+  // `aparte`: in a browser of its own, which goes with the page. Its
+  // storage starts empty: a driver's session keeps its site data in memory,
+  // which the engine may drop, the caches of a service worker too, once
+  // many pages have come and gone.
+  async pagina({ pantalla, esquema = 'light', aparte = false }) {
+    if (aparte) {
+      this.apartes = (this.apartes || 0) + 1;
+      const clave = `aparte-${this.apartes}`;
+      const propio = this.lanza(pantalla, esquema, `${this.tipo(pantalla, esquema)}-${clave}`);
+      this.navegadores[clave] = propio;
+      const navegador = await propio;
+      const vista = await navegador.newPage();
+      await vista.setViewport(pantalla);
+      const cierra = vista.close.bind(vista);
+      vista.close = async () => {
+        try {
+          await cierra();
+        } finally {
+          delete this.navegadores[clave];
+          await navegador.close();
+        }
+      };
+      return vista;
+    }
     const navegador = await this.navegador(pantalla, esquema);
     const vista = await navegador.newPage();
     await vista.setViewport(pantalla);
@@ -324,6 +356,13 @@ class WebKit {
   }
 
   async permite_descargas() {}
+
+  // The same, from the role and name its driver computes for each element
+  // that may be one.
+  async imagenes_nombradas(vista, nombre, entre) {
+    const lista = await vista.accesibles(entre);
+    return lista.filter((e) => ['img', 'image'].includes(e.rol) && e.nombre === nombre).length;
+  }
 }
 
 function motor(nombre, trabajo, origen) {

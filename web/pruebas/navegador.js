@@ -248,6 +248,7 @@ async function espera(vista, antes = 0) {
   await vista.waitForFunction(
     (n) => globalThis.subestaciones !== undefined &&
            ['espera', 'terminado'].includes(globalThis.subestaciones.estado()) &&
+           !globalThis.subestaciones.al_paso() &&
            (globalThis.subestaciones.esperas > n || globalThis.subestaciones.estado() === 'terminado'),
     { timeout: 60000 }, antes);
 }
@@ -311,6 +312,11 @@ function en_vista(vista) {
              ventana: [window.innerWidth, window.innerHeight] };
   });
 }
+
+const aviso_en_vista = (vista) => vista.$eval('#aviso', (e) => {
+  const r = e.getBoundingClientRect();
+  return r.height > 0 && r.top >= -1 && r.bottom <= window.innerHeight + 1;
+});
 
 // What a person reads on the page: the current screen's text.
 const visible = (vista) => vista.$eval('.registro:not([hidden]) > .pantalla:last-child', (e) => e.innerText);
@@ -419,7 +425,9 @@ for (const [nombre_pantalla, medidas] of Object.entries(pantallas)) {
       assert.strictEqual(forma.ventana, medidas.width, 'the viewport is not the screen\'s');
 
       if (escrito.descarga) {
-        const archivo = path.join(m.descargas, `${escrito.programa}-sesion.txt`);
+        // Its name says whether the working is in it.
+        const archivo = path.join(m.descargas,
+          `${escrito.programa}-sesion-${escrito.desarrollo ? 'con' : 'sin'}-desarrollo.txt`);
         await m.permite_descargas(vista);
         await vista.click('#descarga');
         for (let k = 0; k < 100 && !fs.existsSync(archivo); k++) await pausa(50);
@@ -644,7 +652,7 @@ caso('on a small phone: the field, its keyboard and its buttons; a long answer e
 
 caso('Tab and Shift+Tab reach every control in order, and the field keeps no Tab', async (t, m) => {
   const vista = await abre(m);
-  const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'enlace',
+  const orden = ['barraje', 'aterrizaje', 'aislamiento', 'reinicia', 'copia', 'descarga', 'memoria', 'enlace',
                  'archivo', 'desarrollo', 'SUMMARY', 'campo', 'intro'];
   const ultimo = orden.length - 1;
   const ronda = async (n, atras) => {
@@ -746,23 +754,21 @@ caso('«Mostrar el desarrollo» mid-session, in every program at once, from the 
   assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12');
   assert.deepStrictEqual(await pasos(), lineas_de_pasos(hasta(flecha_d, inercia)));
   assert.strictEqual(await vista.$eval('#campo', (c) => c.getAttribute('aria-label')), inercia.trim());
+  // The focus is back in the field, in view: what is typed next goes there,
+  // a Space too, which leaves the checkbox as it is.
+  assert.strictEqual(await foco(vista), 'campo');
+  assert.deepStrictEqual(await en_vista(vista).then((v) => [v.campo, v.pregunta]), [true, true]);
+  await vista.keyboard.press(' ');
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12 ');
+  assert.strictEqual(await con_desarrollo(vista), true);
+
+  // Each step is announced as one: an image named for it, which the
+  // engine's own accessibility tree holds, before each step's text.
+  const anunciados = await m.imagenes_nombradas(vista, 'Paso del desarrollo', '.registro:not([hidden]) .paso *');
+  assert.strictEqual(anunciados, (await pasos()).length, 'steps that a screen reader is told are steps');
   await programa('aterrizaje');
   assert.strictEqual(await sesion(vista), hasta(red_d, terreno));
   assert.ok((await pasos()).length > 0, 'no working in aterrizaje');
-
-  // Each step's text for a screen reader begins by saying that it is one;
-  // Chromium shows its accessibility tree to its driver.
-  if (m.nombre === 'chromium') {
-    const arbol = await vista.accessibility.snapshot({ interestingOnly: false });
-    const nombres = [];
-    (function recorre(n) {
-      if (n.role === 'StaticText' && n.name) nombres.push(n.name);
-      for (const h of n.children || []) recorre(h);
-    })(arbol);
-    const primero = nombres.findIndex((n) => n.startsWith('    \u00bb ') || n.startsWith('\u00bb '));
-    assert.ok(primero > 0 && nombres[primero - 1] === 'Paso del desarrollo: ',
-              `a step read without its introduction: ${JSON.stringify(nombres.slice(primero - 2, primero + 1))}`);
-  }
 
   // To the end of barraje's worked example: copied, the working's bytes.
   await programa('barraje');
@@ -778,11 +784,17 @@ caso('«Mostrar el desarrollo» mid-session, in every program at once, from the 
   assert.strictEqual(await m.lee_portapapeles(vista), `${origen}/index.html#barraje+desarrollo:1,1,10,100,5,6`);
 
   // Hidden again: the sessions without it, ended or waiting as they were.
+  // The field has gone with the end: the focus is on the notice that tells
+  // it, in view, where a key sets nothing off.
   await alterna();
   assert.strictEqual(await con_desarrollo(vista), false);
   assert.strictEqual(await estado(vista), 'terminado');
   assert.strictEqual(await sesion(vista), flecha);
   assert.deepStrictEqual(await pasos(), []);
+  assert.strictEqual(await foco(vista), 'aviso');
+  assert.ok(await aviso_en_vista(vista), 'the notice of the end is out of view');
+  await vista.keyboard.press(' ');
+  assert.strictEqual(await con_desarrollo(vista), false);
   await vista.click('#copia');
   await vista.waitForFunction(() => /copiada/.test(document.getElementById('aviso').textContent));
   assert.strictEqual(await m.lee_portapapeles(vista), flecha);
@@ -926,14 +938,18 @@ caso('a link entered in an open page replays as on opening, asking first for a s
   await vista.click('nav button[data-programa="barraje"]');
   assert.strictEqual(await sesion(vista), barraje);
 
-  // The same program's link asks, as Reiniciar does; kept, the session and
-  // the address stay as they were.
+  // The same program's link asks, as Reiniciar does, when something typed
+  // would be lost, here in the field; kept, the session, the field and the
+  // address stay as they were.
   await vista.click('nav button[data-programa="aterrizaje"]');
+  await vista.focus('#campo');
+  await vista.keyboard.type('2');
   await a_la_direccion(vista, '#aterrizaje:1,3000,0.5,4');
   await preguntas(vista, dialogos, 1);
   await vista.waitForFunction(() => location.hash === '#aterrizaje');
   assert.match(dialogos[0], /¿Borrar la sesión de aterrizaje, con sus respuestas, .*del enlace\?/);
   assert.strictEqual(await sesion(vista), hasta(potenciales, 'Opción : '));
+  assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '2');
   acepta = true;
   await a_la_direccion(vista, '#aterrizaje:1,3000,0.5,4');
   await termina(vista);
@@ -941,7 +957,8 @@ caso('a link entered in an open page replays as on opening, asking first for a s
   assert.strictEqual(await sesion(vista), potenciales);
 
   // A bad link as on opening: its notice, its program's session empty,
-  // asked first if that had answers: barraje's and aterrizaje's had.
+  // asked first if something typed would be lost: only barraje's had an
+  // answer typed.
   for (const [direccion, mensaje] of enlaces_malos.slice(0, 3)) {
     antes = await esperas();
     await a_la_direccion(vista, direccion);
@@ -954,9 +971,8 @@ caso('a link entered in an open page replays as on opening, asking first for a s
     assert.strictEqual(await vista.evaluate(() => location.hash), direccion.replace(/:.*/, '')
       .replace('#otro', '#barraje'));
   }
-  await preguntas(vista, dialogos, 4);
+  await preguntas(vista, dialogos, 3);
   assert.match(dialogos[2], /sesión de barraje, con sus respuestas, y empezar el programa de nuevo\?$/);
-  assert.match(dialogos[3], /sesión de aterrizaje, con sus respuestas, y empezar el programa de nuevo\?$/);
   await cierra(vista);
 });
 
@@ -1035,24 +1051,336 @@ caso('a link entered in an open page replays as on opening, asking first for a s
       await termina(vista);
       assert.strictEqual(await sesion(vista), eco(escrito));
       assert.strictEqual(dialogos.length, eleccion.con_respuestas ? 2 : 0);
+      if (eleccion.teclado) {
+        // Chosen from the keyboard, the focus ends on the notice of the
+        // end, in view; the next Enter asks nothing and changes nothing.
+        assert.strictEqual(await foco(vista), 'aviso');
+        assert.ok(await aviso_en_vista(vista), 'the notice of the end is out of view');
+        await vista.keyboard.press('Enter');
+        await pausa(300);
+        await preguntas(vista, dialogos, eleccion.con_respuestas ? 2 : 0);
+        assert.strictEqual(await sesion(vista), eco(escrito));
+      }
       const despues = await vista.evaluate(() => ({
         hash: location.hash, abierta: document.getElementById('ejemplos').open,
         programa: document.querySelector('nav button[aria-pressed="true"]').dataset.programa,
       }));
       assert.deepStrictEqual(despues, { hash: enlace, abierta: false, programa: escrito.programa });
       if (eleccion.con_respuestas) {
-        // Chosen again while its link is the address: it starts again.
+        // Chosen again while its link is the address: it starts again, and
+        // asks nothing, as nothing typed is lost.
         await vista.evaluate(() => { document.querySelector('.registro:not([hidden])').dataset.visto = ''; });
         await elige();
-        await preguntas(vista, dialogos, 3);
         await vista.waitForFunction(() => document.querySelector('.registro:not([hidden]):not([data-visto])'));
         await termina(vista);
         assert.strictEqual(await sesion(vista), eco(escrito));
+        assert.strictEqual(dialogos.length, 2);
       }
       await cierra(vista);
     });
   }
 }
+
+// Throwing a session away asks first only when something typed would be
+// lost: a worked example's or a link's replay comes back with its link.
+// Each situation is tried with another worked example chosen from the list,
+// then with «Reiniciar el programa»; a question is answered no.
+{
+  const [primero, segundo] = ejemplos_del_repositorio().filter((e) => e.programa === 'barraje')
+    .map((e) => `#barraje:${e.respuestas.map((r) => encodeURIComponent(r).replace(/,/g, '%2C')).join(',')}`);
+  const ejemplo = async (vista, enlace) => {
+    if (!(await vista.$eval('#ejemplos', (d) => d.open))) await vista.click('#ejemplos > summary');
+    await vista.click(`#ejemplos a[href="${enlace}"]`);
+  };
+  const situaciones = [
+    { que: 'a worked example replayed', pregunta: false,
+      prepara: async (vista) => {
+        await ejemplo(vista, primero);
+        await termina(vista);
+      } },
+    { que: 'a link replayed, then an answer typed after it', pregunta: true,
+      prepara: async (vista) => {
+        await a_la_direccion(vista, '#barraje:1,1,10,100,5');
+        await vista.waitForFunction(() => /FLECHA MAXIMA/.test(globalThis.subestaciones.sesion()));
+        await espera(vista);
+        await vista.focus('#campo');
+        await responde(vista, '1');
+      } },
+    { que: 'an answer typed and not sent', pregunta: true,
+      prepara: async (vista) => {
+        await vista.focus('#campo');
+        await vista.keyboard.type('1');
+      } },
+    { que: 'a link replayed, its working shown and hidden again', pregunta: false,
+      prepara: async (vista) => {
+        await a_la_direccion(vista, '#barraje:1,1,10');
+        await vista.waitForFunction(() => /Momento de inercia/.test(globalThis.subestaciones.sesion()));
+        await espera(vista);
+        for (let k = 0; k < 2; k++) {
+          await vista.click('#desarrollo');
+          await pausa(50);
+          await espera(vista);
+        }
+      } },
+  ];
+  caso('«¿Borrar la sesión…?» is asked only when something typed would be lost', async (t, m) => {
+    for (const situacion of situaciones) {
+      const vista = await abre(m);
+      const dialogos = [];
+      vista.on('dialog', (d) => {
+        dialogos.push(d.message());
+        d.dismiss();
+      });
+      await situacion.prepara(vista);
+      const antes = await sesion(vista);
+      await ejemplo(vista, segundo);
+      if (situacion.pregunta) await preguntas(vista, dialogos, 1);
+      else await termina(vista);
+      await pausa(100);
+      await preguntas(vista, dialogos, situacion.pregunta ? 1 : 0);
+      assert.strictEqual((await sesion(vista)) === antes, situacion.pregunta,
+                         `${situacion.que}: the session was ${situacion.pregunta ? 'not ' : ''}kept`);
+      await vista.click('#reinicia');
+      await pausa(200);
+      await preguntas(vista, dialogos, situacion.pregunta ? 2 : 0);
+      assert.deepStrictEqual(dialogos.map((d) => /^¿Borrar la sesión de barraje/.test(d)),
+                             situacion.pregunta ? [true, true] : [], situacion.que);
+      await cierra(vista);
+    }
+  });
+}
+
+// A step of the working too long for a phone's line: one rule at its left
+// for all of its lines, the lines after the first past the rule and the
+// mark, all at one column.
+caso('a wrapped step of the working keeps one rule, its lines indented past it', async (t, m) => {
+  const vista = await abre(m, { pantalla: '320x568', direccion: '#barraje+desarrollo:1,1,10,100,5,6' });
+  await termina(vista);
+  const pasos = await vista.$$eval('.registro:not([hidden]) .paso', (l) => l.map((paso) => {
+    const estilo = getComputedStyle(paso);
+    const caja = paso.getBoundingClientRect();
+    const regla = caja.left + parseFloat(estilo.borderLeftWidth);
+    const texto = paso.lastChild;
+    const rango = document.createRange();
+    rango.selectNodeContents(texto);
+    const lineas = [];
+    for (const r of rango.getClientRects()) {
+      if (r.width > 0 && !lineas.some((l) => Math.abs(l.top - r.top) < 2)) lineas.push({ top: r.top, left: r.left });
+    }
+    rango.setStart(texto, 0);
+    rango.setEnd(texto, 6);
+    return { texto: texto.textContent.slice(0, 40), reglas: paso.getClientRects().length,
+             estilo: estilo.borderLeftStyle, regla, marca: rango.getBoundingClientRect().width,
+             lineas: lineas.map((l) => l.left) };
+  }));
+  assert.ok(pasos.some((p) => p.lineas.length >= 3), `no step wraps: ${JSON.stringify(pasos)}`);
+  for (const p of pasos) {
+    assert.strictEqual(p.reglas, 1, `«${p.texto}» has a rule for each of its lines`);
+    assert.strictEqual(p.estilo, 'solid');
+    const [primera, ...demas] = p.lineas;
+    assert.ok(primera >= p.regla - 0.5, `«${p.texto}»: its first line starts on the rule`);
+    for (const l of demas) {
+      assert.ok(l >= p.regla + p.marca - 1 && Math.abs(l - demas[0]) < 1,
+                `«${p.texto}»: a line goes on at ${l}, the rule ends at ${p.regla}: ${JSON.stringify(p)}`);
+    }
+  }
+  await vista.evaluate(() => {
+    const p = [...document.querySelectorAll('.registro:not([hidden]) .paso')].find((e) => e.textContent.includes('flecha = ('));
+    p.scrollIntoView({ block: 'center' });
+  });
+  await vista.screenshot({ path: path.join(capturas, `${m.nombre}-paso-partido-320x568.png`) });
+  await cierra(vista);
+});
+
+// Shown or hidden, the working is written again for every session: on a
+// thousand calculations in each program the page must keep drawing (no two
+// frames more than 200 ms apart) while it does, and end as it began.
+caso('the working shown and hidden on 1,000 calculations in each program keeps the page drawing', async (t, m) => {
+  const vista = await abre(m);
+  for (const programa of ['barraje', 'aterrizaje', 'aislamiento']) {
+    const respuestas = execFileSync('bash', [path.join(raiz, 'bench', 'genera.sh'), programa, '1000'],
+                                    { encoding: 'utf8' });
+    await vista.click(`nav button[data-programa="${programa}"]`);
+    await espera(vista);
+    await vista.evaluate((t) => {
+      const datos = new DataTransfer();
+      datos.items.add(new File([t], 'lote.entrada', { type: '' }));
+      document.getElementById('consola').dispatchEvent(new DragEvent('drop', { dataTransfer: datos, bubbles: true,
+                                                                               cancelable: true }));
+    }, respuestas);
+    await termina(vista);
+  }
+  const antes = await sesion(vista);
+  const cuadros = [];
+  for (const si of [true, false]) {
+    await vista.evaluate(() => {
+      globalThis.cuadros_de_prueba = null;
+      document.addEventListener('change', () => {
+        const inicio = performance.now();
+        let ultimo = inicio;
+        let hueco = 0;
+        const cuadro = () => {
+          const ahora = performance.now();
+          hueco = Math.max(hueco, ahora - ultimo);
+          ultimo = ahora;
+          if (globalThis.subestaciones.al_paso() || globalThis.subestaciones.estado() !== 'terminado') {
+            requestAnimationFrame(cuadro);
+          } else {
+            globalThis.cuadros_de_prueba = { hueco, total: ahora - inicio };
+          }
+        };
+        requestAnimationFrame(cuadro);
+      }, { capture: true, once: true });
+    });
+    await vista.focus('#desarrollo');
+    await vista.keyboard.press(' ');
+    await vista.waitForFunction(() => globalThis.cuadros_de_prueba, { timeout: 120000 });
+    const medida = await vista.evaluate(() => globalThis.cuadros_de_prueba);
+    cuadros.push(medida);
+    assert.strictEqual(await con_desarrollo(vista), si);
+    assert.ok(medida.hueco < 200, `the working ${si ? 'shown' : 'hidden'}: ${medida.hueco.toFixed(0)} ms without a frame`);
+  }
+  console.log(`${m.nombre}: the working on 3 × 1000 calculations, shown and hidden: written again in ` +
+              cuadros.map((c) => `${c.total.toFixed(0)} ms (longest frame ${c.hueco.toFixed(0)} ms)`).join(' and '));
+  assert.ok((await sesion(vista)) === antes, 'the session, its working shown and hidden again, is not as it was');
+  await cierra(vista);
+});
+
+// «Memoria de cálculo»: the report of the program shown is the program's
+// --memoria=- on the session's answers, byte for byte in its download, and
+// as the document those bytes make in the view (the .memoria.html files,
+// written by ecos.js from the native programs).
+const vista_de_memoria = (vista) => vista.evaluate(() => ({
+  titulo: document.title,
+  estilos: [...document.querySelectorAll('head style[data-memoria]')].map((e) => e.textContent),
+  cuerpo: document.getElementById('memoria-documento').innerHTML,
+  consola: !document.querySelector('main').hidden,
+}));
+const como_documento = (vista, texto) => vista.evaluate((t) => {
+  const d = new DOMParser().parseFromString(t, 'text/html');
+  return { titulo: d.title, estilos: [...d.head.querySelectorAll('style')].map((e) => e.textContent),
+           cuerpo: d.body.innerHTML, consola: false };
+}, texto);
+async function abre_memoria(vista) {
+  await vista.click('#memoria');
+  await vista.waitForFunction(() => !document.getElementById('memoria-vista').hidden, { timeout: 15000 });
+}
+
+caso('«Memoria de cálculo» shows the report as --memoria=- writes it, downloads and prints it, ' +
+     'and comes back to the console as it was', async (t, m) => {
+  const escrito = caso_de('barraje_flecha_cobre');
+  const esperado = fs.readFileSync(escrito.memoria);
+  const vista = await abre(m, { pantalla: '1366x657' });
+  // The calculation done, the program waiting at its menu, a line typed.
+  await vista.focus('#campo');
+  for (const linea of escrito.teclas.slice(0, -1)) await responde(vista, linea);
+  await vista.keyboard.type('12');
+  const antes = await sesion(vista);
+  const titulo = await vista.evaluate(() => document.title);
+
+  await abre_memoria(vista);
+  assert.deepStrictEqual(await vista_de_memoria(vista), await como_documento(vista, esperado.toString('utf8')));
+  assert.strictEqual(await foco(vista), 'memoria-documento');
+  await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-barraje-1366x657.png`) });
+
+  const archivo = path.join(m.descargas, 'barraje-memoria.html');
+  await m.permite_descargas(vista);
+  await vista.click('#memoria-descarga');
+  for (let k = 0; k < 100 && !fs.existsSync(archivo); k++) await pausa(50);
+  for (let k = 0; k < 20 && !fs.readFileSync(archivo).equals(esperado); k++) await pausa(50);
+  assert.ok(fs.readFileSync(archivo).equals(esperado), 'the downloaded report is not --memoria=-');
+
+  await vista.evaluate(axe);
+  const faltas = await vista.evaluate(() => globalThis.axe.run(document, {
+    runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+  }).then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
+  assert.deepStrictEqual(faltas, [], 'axe-core in the report');
+
+  // Printed, the report alone, every number of its results there.
+  await parte(t, m, 'printing', async () => {
+    const pdf = path.join(trabajo, `memoria-${m.nombre}.pdf`);
+    await vista.pdf({ path: pdf, format: 'A4' });
+    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' });
+    for (const cifra of ['0.269251', '0.683899', '0.2692515', '16925778', '196.85039']) {
+      assert.ok(texto.includes(cifra), `${cifra} is not on the printed report`);
+    }
+    for (const control of ['Volver a la consola', 'Descargar la memoria', 'Reiniciar el programa',
+                           'Finalizar el programa']) {
+      assert.ok(!texto.includes(control), `the printed report shows «${control}»`);
+    }
+  });
+
+  // Back, by the button, Escape or the browser's Back: the console as it
+  // was, the line typed still in the field, which has the focus again.
+  const de_vuelta = async (como) => {
+    await vista.waitForFunction(() => !document.querySelector('main').hidden, { timeout: 15000 });
+    assert.strictEqual(await sesion(vista), antes, como);
+    assert.strictEqual(await vista.$eval('#campo', (c) => c.value), '12', como);
+    assert.strictEqual(await foco(vista), 'campo', como);
+    assert.strictEqual(await vista.evaluate(() => document.title), titulo, como);
+    assert.deepStrictEqual(await vista.$$eval('head style[data-memoria]', (l) => l.length), 0, como);
+    let v;
+    for (let k = 0; k < 50 && !((v = await en_vista(vista)).campo && v.pregunta); k++) await pausa(20);
+    assert.deepStrictEqual([v.campo, v.pregunta], [true, true], `${como}: ${JSON.stringify(v)}`);
+  };
+  await vista.click('#memoria-vuelve');
+  await de_vuelta('by «Volver a la consola»');
+  await abre_memoria(vista);
+  await vista.keyboard.press('Escape');
+  await de_vuelta('by Escape');
+  await abre_memoria(vista);
+  await vista.evaluate(() => history.back());
+  await de_vuelta('by the browser\'s Back');
+  await cierra(vista);
+});
+
+// On a phone, the report of each program's session, a fault's too, is the
+// same bytes and reads in the width of the screen.
+caso('«Memoria de cálculo» on a phone, for each program and for a fault', async (t, m) => {
+  for (const nombre of ['aterrizaje_red_tierra', 'aislamiento_ciudad_de_mexico', 'barraje_division_entre_cero']) {
+    const escrito = caso_de(nombre);
+    const enlace = `#${escrito.programa}:${escrito.teclas.map((r) => encodeURIComponent(r).replace(/,/g, '%2C')).join(',')}`;
+    const vista = await abre(m, { pantalla: 'telefono', direccion: enlace });
+    await termina(vista);
+    await abre_memoria(vista);
+    assert.deepStrictEqual(await vista_de_memoria(vista),
+                           await como_documento(vista, fs.readFileSync(escrito.memoria, 'utf8')), nombre);
+    const ancho = await vista.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+    assert.ok(ancho[0] <= ancho[1], `${nombre}: the report is ${ancho[0]} px wide on a ${ancho[1]} px screen`);
+    await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-${nombre}-telefono.png`) });
+    await cierra(vista);
+  }
+});
+
+// A session of 25 calculations, the worked examples of barraje one after
+// another: its report is shown within 300 ms of the click (the median of
+// three, the first of which also loads the fonts of its mathematics).
+caso('«Memoria de cálculo» of 25 calculations is shown within 300 ms', async (t, m) => {
+  const ejemplos = ejemplos_del_repositorio().filter((e) => e.programa === 'barraje');
+  const respuestas = [];
+  for (let k = 0; k < 25; k++) respuestas.push(...ejemplos[k % ejemplos.length].respuestas.slice(0, -1));
+  const vista = await abre(m, { direccion: `#barraje:${respuestas.map(encodeURIComponent).join(',')}` });
+  await espera(vista);
+  const tiempos = [];
+  for (let vez = 0; vez < 3; vez++) {
+    tiempos.push(await vista.evaluate(() => new Promise((listo) => {
+      const inicio = performance.now();
+      const mira = () => {
+        if (document.getElementById('memoria-vista').hidden) setTimeout(mira, 1);
+        else requestAnimationFrame(() => setTimeout(() => listo(performance.now() - inicio), 0));
+      };
+      document.getElementById('memoria').click();
+      mira();
+    })));
+    assert.strictEqual(await vista.$$eval('#memoria-documento section', (l) => l.length), 25);
+    await vista.click('#memoria-vuelve');
+    await vista.waitForFunction(() => !document.querySelector('main').hidden);
+  }
+  const mediana = [...tiempos].sort((a, b) => a - b)[1];
+  console.log(`${m.nombre}: the report of 25 calculations shown in ${tiempos.map((x) => x.toFixed(0)).join(', ')} ms`);
+  assert.ok(mediana < 300, `the report of 25 calculations took ${mediana.toFixed(0)} ms`);
+  await cierra(vista);
+});
 
 caso('printing gives the whole session, without the page\'s controls', async (t, m) => {
   const escrito = caso_de('aterrizaje_red_tierra');

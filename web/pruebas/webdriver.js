@@ -315,6 +315,19 @@ class Pagina {
     };
   }
 
+  // Each element the selector matches, with its role and its name as the
+  // engine's accessibility tree gives them to assistive technology.
+  async accesibles(selector) {
+    const elementos = await this.orden('POST', '/elements', { using: 'css selector', value: selector });
+    const lista = [];
+    for (const elemento of elementos) {
+      const id = Object.values(elemento)[0];
+      lista.push({ rol: await this.orden('GET', `/element/${id}/computedrole`),
+                   nombre: await this.orden('GET', `/element/${id}/computedlabel`) });
+    }
+    return lista;
+  }
+
   // A click as a person's: the pointer moves onto the element and presses.
   // The driver answers a click before the page's handler has run, so a
   // prompt the click opened is looked for once it has.
