@@ -1250,16 +1250,30 @@ caso('the working shown and hidden on 1,000 calculations in each program keeps t
 // --memoria=- on the session's answers, byte for byte in its download, and
 // as the document those bytes make in the view (the .memoria.html files,
 // written by ecos.js from the native programs).
-const vista_de_memoria = (vista) => vista.evaluate(() => ({
-  titulo: document.title,
-  estilos: [...document.querySelectorAll('head style[data-memoria]')].map((e) => e.textContent),
-  cuerpo: document.getElementById('memoria-documento').innerHTML,
-  consola: !document.querySelector('main').hidden,
-}));
-const como_documento = (vista, texto) => vista.evaluate((t) => {
+// Whether the view shows the document `texto` makes, compared in the page:
+// the view's title, styles and body against those of `texto` parsed as a
+// document. Only what differs comes back (nothing where nothing does), since
+// WebKit's driver now and then fails to hand back a result as long as a
+// whole report ("Could not parse script result").
+const difiere_de_memoria = (vista, texto) => vista.evaluate((t) => {
   const d = new DOMParser().parseFromString(t, 'text/html');
-  return { titulo: d.title, estilos: [...d.head.querySelectorAll('style')].map((e) => e.textContent),
-           cuerpo: d.body.innerHTML, consola: false };
+  const esperado = { titulo: d.title, estilos: [...d.head.querySelectorAll('style')].map((e) => e.textContent),
+                     cuerpo: d.body.innerHTML, consola: false };
+  const visto = {
+    titulo: document.title,
+    estilos: [...document.querySelectorAll('head style[data-memoria]')].map((e) => e.textContent),
+    cuerpo: document.getElementById('memoria-documento').innerHTML,
+    consola: !document.querySelector('main').hidden,
+  };
+  for (const campo of Object.keys(esperado)) {
+    const a = JSON.stringify(esperado[campo]);
+    const b = JSON.stringify(visto[campo]);
+    if (a === b) continue;
+    let k = 0;
+    while (k < a.length && a[k] === b[k]) k++;
+    return { campo, desde: k, esperado: a.slice(Math.max(0, k - 40), k + 80), visto: b.slice(Math.max(0, k - 40), k + 80) };
+  }
+  return null;
 }, texto);
 async function abre_memoria(vista) {
   await vista.click('#memoria');
@@ -1279,7 +1293,7 @@ caso('«Memoria de cálculo» shows the report as --memoria=- writes it, downloa
   const titulo = await vista.evaluate(() => document.title);
 
   await abre_memoria(vista);
-  assert.deepStrictEqual(await vista_de_memoria(vista), await como_documento(vista, esperado.toString('utf8')));
+  assert.deepStrictEqual((await difiere_de_memoria(vista, esperado.toString('utf8'))) ?? null, null);
   assert.strictEqual(await foco(vista), 'memoria-documento');
   await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-barraje-1366x657.png`) });
 
@@ -1343,8 +1357,8 @@ caso('«Memoria de cálculo» on a phone, for each program and for a fault', asy
     const vista = await abre(m, { pantalla: 'telefono', direccion: enlace });
     await termina(vista);
     await abre_memoria(vista);
-    assert.deepStrictEqual(await vista_de_memoria(vista),
-                           await como_documento(vista, fs.readFileSync(escrito.memoria, 'utf8')), nombre);
+    assert.deepStrictEqual((await difiere_de_memoria(vista, fs.readFileSync(escrito.memoria, 'utf8'))) ?? null,
+                           null, nombre);
     const ancho = await vista.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
     assert.ok(ancho[0] <= ancho[1], `${nombre}: the report is ${ancho[0]} px wide on a ${ancho[1]} px screen`);
     await vista.screenshot({ path: path.join(capturas, `${m.nombre}-memoria-${nombre}-telefono.png`) });
