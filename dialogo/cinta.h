@@ -27,9 +27,6 @@ class Cinta {
   [[nodiscard]] bool agrega(std::string_view entrada);
   // Forgets every entry.
   void vacia();
-  [[nodiscard]] bool vacia_ya() const {
-    return archivo_ == nullptr && usados_extra_ == 0 && usados_ == 0;
-  }
 
   // The entries from the first, one at a time. Only one reader at a time,
   // and no entry appended while it reads.
